@@ -1,0 +1,40 @@
+# make run: install what is missing, build a release, install it into build/dist and start the game.
+# make test: install what is missing, build with sanitizers and run every test.
+# make bench: build the benchmarks (release) into build/bench.
+
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+RELEASE_DIR := build/release
+BENCH_DIR := build/bench
+DIST_DIR := $(CURDIR)/build/dist
+
+
+.PHONY: run test bench packages
+
+packages:
+	bash tools/install-packages.sh
+
+run: packages
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(DIST_DIR)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --install $(RELEASE_DIR)
+	@if [ -x $(DIST_DIR)/Quellan ]; then \
+	  cd $(DIST_DIR) && ./Quellan; \
+	else \
+	  echo "The game program is not built yet: build/dist holds the libraries and data built so far."; \
+	fi
+
+test: packages
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAN_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && \
+	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: packages
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAN_TESTS=OFF -DQUELLAN_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@echo "Benchmarks are in $(BENCH_DIR)/bench"
