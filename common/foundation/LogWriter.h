@@ -1,0 +1,34 @@
+// The program's log: one writer per process behind g_logWriter, lines filtered by level.
+#pragma once
+
+#include <string>
+
+// Levels: 1 failures, 2 steps of the program, 3 details and hex dumps, 4 peer-session trace.
+class LogWriter {
+public:
+    LogWriter() = default;
+    virtual ~LogWriter() = default;
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+
+    // Appends one line when `level` <= threshold. Safe from any thread; never throws.
+    virtual void Log(const std::u16string& sourceFile, int line, const std::u16string& text, int level) = 0;
+
+    // The highest level written; 2 after construction. Set by the owner before other threads log.
+    int threshold = 2;
+};
+
+// The process-wide writer; null in programs that do not log. Set once at start-up and never
+// deleted.
+extern LogWriter* g_logWriter;
+
+// Logs bytes [begin, end) as "%02x " text, sixteen bytes a line, through `writer`. Formats
+// nothing when `level` is above the writer's threshold; an empty range logs nothing.
+void LogHexDump(const unsigned char* begin, const unsigned char* end, LogWriter* writer,
+                const std::u16string& sourceFile, int line, int level);
+
+// One line through g_logWriter when there is one.
+void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& text, int level);
+
+// A line from the calling source file (its path relative to the project, as compiled).
+#define LOG_LINE(level, text) WriteLog(u"" __FILE__, __LINE__, (text), (level))
