@@ -33,5 +33,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# One installer at a time when several builds start together.
+exec 9>"${TMPDIR:-/tmp}/quellan-packages.lock"
+flock 9
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
