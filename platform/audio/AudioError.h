@@ -12,10 +12,11 @@ namespace platform {
 namespace audio_result {
 constexpr std::uint32_t kFail = 0x80004005;            // E_FAIL: the library refused the call
 constexpr std::uint32_t kOutOfMemory = 0x8007000E;     // E_OUTOFMEMORY
-constexpr std::uint32_t kInvalidArgument = 0x80070057; // E_INVALIDARG (also DSERR_INVALIDPARAM)
-constexpr std::uint32_t kFileNotFound = 0x80070002;    // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
-constexpr std::uint32_t kBadFormat = 0x8007000B;       // HRESULT_FROM_WIN32(ERROR_BAD_FORMAT): not a sound file
-constexpr std::uint32_t kInvalidData = 0x8007000D;     // HRESULT_FROM_WIN32(ERROR_INVALID_DATA): damaged file
+constexpr std::uint32_t kFileNotFound = 0x88781182;    // DMUS_E_LOADER_FAILEDOPEN: the file cannot be opened
+constexpr std::uint32_t kBadFormat = 0x88781150;       // DMUS_E_UNSUPPORTED_STREAM: not a sound file we read
+constexpr std::uint32_t kInvalidData = 0x88781200;     // DMUS_E_INVALIDFILE: a damaged file
+constexpr std::uint32_t kWaveFormat = 0x8878113C;      // DMUS_E_WAVEFORMATNOTSUPPORTED: WAVE samples not integer PCM
+constexpr std::uint32_t kNotSoundFont = 0x88781108;    // DMUS_E_NOTADLSCOL: the instrument collection is refused
 constexpr std::uint32_t kUnsupportedWave = 0x88780064; // DSERR_BADFORMAT: a PCM layout the mixer cannot play
 constexpr std::uint32_t kNoDriver = 0x88780078;        // DSERR_NODRIVER: no output could be opened at all
 } // namespace audio_result

@@ -77,7 +77,7 @@ MidiSynth::MidiSynth(const std::string& soundFontPath) : fluid_(std::make_unique
         throw AudioError(audio_result::kFail, u"new_fluid_synth failed");
     }
     if (fluid_synth_sfload(fluid_->synth, soundFontPath.c_str(), 1) == FLUID_FAILED) {
-        throw AudioError(audio_result::kFail, u"FluidSynth cannot load the SoundFont " + FromUtf8(soundFontPath));
+        throw AudioError(audio_result::kNotSoundFont, u"FluidSynth cannot load the SoundFont " + FromUtf8(soundFontPath));
     }
 }
 

@@ -18,8 +18,9 @@ public:
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
     // A synthesiser at the mixer's rate with the SoundFont at `soundFontPath` (a system path).
-    // Throws AudioError: kFileNotFound when there is no such file, kFail when FluidSynth cannot make
-    // the synthesiser or refuses the SoundFont. Nothing is kept when it throws.
+    // Throws AudioError: kFileNotFound when there is no such file, kNotSoundFont when FluidSynth
+    // refuses the SoundFont, kFail or kOutOfMemory when it cannot make the synthesiser. Nothing is
+    // kept when it throws.
     explicit MidiSynth(const std::string& soundFontPath);
     ~MidiSynth();
     MidiSynth(const MidiSynth&) = delete;

@@ -216,6 +216,11 @@ void Mixer::Render(std::int16_t* out, std::size_t frames) {
     }
     working_.clear();
 
+    if (voices_.empty()) {
+        std::fill(out, out + frames * kChannels, std::int16_t{0});
+        activeVoices_.store(0, std::memory_order_relaxed);
+        return;
+    }
     while (frames > 0) {
         const std::size_t n = std::min(frames, kBlock);
         float* mix = mix_.data();

@@ -48,7 +48,7 @@ WaveFile WaveFile::Parse(const unsigned char* data, std::size_t size) {
     wave.rate = static_cast<int>(std::min<std::uint32_t>(Word(format + 4), 0x7FFFFFFF));
     wave.bits = Half(format + 14);
     if (tag != kFormatPcm) {
-        throw AudioError(audio_result::kUnsupportedWave, u"samples are not integer PCM");
+        throw AudioError(audio_result::kWaveFormat, u"samples are not integer PCM");
     }
     const auto chunk = reader.Descend(&*riff, FourCC("data"));
     if (!chunk) {

@@ -10,8 +10,8 @@ class WaveFile final {
 public:
     // Reads the "fmt " and "data" chunks of the "WAVE" form. Throws AudioError: kBadFormat when the
     // block is not a RIFF WAVE file, kInvalidData when "fmt " or "data" is missing, "fmt " is shorter
-    // than the 16 bytes of a PCM format or the samples are cut short, kUnsupportedWave when the samples
-    // are not integer PCM.
+    // than the 16 bytes of a PCM format or the samples are cut short, kWaveFormat when the samples are not
+    // integer PCM.
     static WaveFile Parse(const unsigned char* data, std::size_t size);
 
     int channels = 0;

@@ -51,7 +51,7 @@ std::vector<WaveCase> Cases() {
          Outcome::Loaded, 2, 48000, 24, "\1\2\3\4\5\6", 0},
         {"float samples (the sound reader does not check the tag)",
          Riff("WAVE", Chunk("fmt ", Format(1, 8000, 32, 3)) + Chunk("data", std::string(4, '\0'))), Outcome::Loaded, 1, 8000,
-         32, std::string("\0\0\0\0", 4), audio_result::kUnsupportedWave},
+         32, std::string("\0\0\0\0", 4), audio_result::kWaveFormat},
         {"empty data", Wave(1, 8000, 8, ""), Outcome::Loaded, 1, 8000, 8, "", 0},
         {"missing data chunk", Riff("WAVE", fmt16 + info), Outcome::NotSupported, 0, 0, 0, "",
          audio_result::kInvalidData},

@@ -79,11 +79,11 @@ TEST(MidiSong, StructureIsCheckedWhenMade) {
 
 TEST(MidiSynth, MissingOrWrongSoundFontFails) {
     TempDir dir;
-    TempDir::WriteFile(dir / "not.sf2", "RIFF\x04\0\0\0sfbk");
+    TempDir::WriteFile(dir / "not.sf2", "this is no SoundFont");
     struct Case {
         std::string path;
         std::uint32_t code;
-    } cases[] = {{dir / "missing.sf2", audio_result::kFileNotFound}, {dir / "not.sf2", audio_result::kFail}};
+    } cases[] = {{dir / "missing.sf2", audio_result::kFileNotFound}, {dir / "not.sf2", audio_result::kNotSoundFont}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         try {
