@@ -26,3 +26,12 @@ public:
     // "ini" or "mfc" (the older profile store).
     virtual std::u16string GetType() = 0;
 };
+
+// A store for reading settings under `base` in the current directory: the .ini store on base + "_u.ini"
+// when that file exists; else the older profile store when base + ".ini" exists; else the .ini store on
+// the absent base + "_u.ini", whose getters give their defaults. Read-only: deleting it writes nothing.
+// Throws exec_error (common message 104) when the "_u.ini" file has a malformed section header.
+std::unique_ptr<ApplicationConfig> OpenApplicationConfig(const std::u16string& base);
+
+// A writable .ini store on base + "_u.ini" in the current directory; deleting it saves the file.
+std::unique_ptr<ApplicationConfig> OpenApplicationConfigWritable(const std::u16string& base);

@@ -15,15 +15,6 @@ using namespace std::string_literals;
 
 namespace {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_foundation_ui";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        new QApplication(argc, argv);
-    }
-}
-
 // Runs `act` on the file dialog once it is showing.
 void WhenShown(std::function<void(QFileDialog&)> act) {
     auto* timer = new QTimer;
@@ -44,7 +35,6 @@ void WhenShown(std::function<void(QFileDialog&)> act) {
 } // namespace
 
 TEST(FileDialog, OpensInTheInitialFolderWithTheFiltersAndGivesTheChosenPath) {
-    EnsureApplication();
     TempDir dir;
     TempDir::WriteFile(dir / "score.qk", "x");
     QStringList filters;
@@ -66,7 +56,6 @@ TEST(FileDialog, OpensInTheInitialFolderWithTheFiltersAndGivesTheChosenPath) {
 }
 
 TEST(FileDialog, SaveAddsTheDefaultExtensionAndCancelGivesTwo) {
-    EnsureApplication();
     TempDir dir;
     WhenShown([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
