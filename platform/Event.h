@@ -20,7 +20,8 @@ class Event final {
 public:
     enum class Kind { AutoReset, ManualReset };
 
-    explicit Event(Kind kind, bool signalled = false) : manual_(kind == Kind::ManualReset), signalled_(signalled) {}
+    explicit Event(Kind kind, bool signalled = false)
+        : manual_(kind == Kind::ManualReset), signalled_(signalled) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 

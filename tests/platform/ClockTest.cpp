@@ -15,8 +15,8 @@ TEST(SystemClock, MovesForwardWithSleep) {
     const uint32_t start = platform::NowMs();
     platform::SleepMs(20);
     const uint32_t elapsed = platform::NowMs() - start;
-    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - realStart);
+    const auto real =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart);
     EXPECT_GE(elapsed, 19u);
     EXPECT_LE(elapsed, static_cast<uint32_t>(real.count()) + 1) << "the clock follows real time";
     platform::SleepMs(0); // yields only

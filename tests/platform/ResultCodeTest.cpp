@@ -39,10 +39,10 @@ TEST(ResultCode, EveryCodeAndNameOfTheTableIsUnique) {
     std::set<platform::Result> codes;
     std::set<std::u16string> names;
     int rows = 0;
-#define QUELLAN_COLLECT(name, code)                                                                      \
-    ++rows;                                                                                              \
-    codes.insert(static_cast<platform::Result>(code##u));                                                \
-    names.insert(platform::ErrorName(static_cast<platform::Result>(code##u)));                           \
+#define QUELLAN_COLLECT(name, code)                                                                          \
+    ++rows;                                                                                                  \
+    codes.insert(static_cast<platform::Result>(code##u));                                                    \
+    names.insert(platform::ErrorName(static_cast<platform::Result>(code##u)));                               \
     EXPECT_EQ(platform::ErrorName(static_cast<platform::Result>(code##u)), u## #name);
     QUELLAN_RESULT_CODES(QUELLAN_COLLECT)
 #undef QUELLAN_COLLECT
