@@ -83,6 +83,12 @@ constexpr bool Failed(Result result) {
     X(DIERR_OLDDIRECTINPUTVERSION, 0x8007047E)                                                               \
     X(DIERR_NOTBUFFERED, 0x80040207)                                                                         \
     X(DIERR_UNPLUGGED, 0x80040209)                                                                           \
+    /* music */                                                                                              \
+    X(DMUS_E_NOTADLSCOL, 0x88781108)                                                                         \
+    X(DMUS_E_WAVEFORMATNOTSUPPORTED, 0x8878113C)                                                             \
+    X(DMUS_E_UNSUPPORTED_STREAM, 0x88781150)                                                                 \
+    X(DMUS_E_LOADER_FAILEDOPEN, 0x88781182)                                                                  \
+    X(DMUS_E_INVALIDFILE, 0x88781200)                                                                        \
     /* sound buffers */                                                                                      \
     X(DSERR_ALLOCATED, 0x8878000A)                                                                           \
     X(DSERR_CONTROLUNAVAIL, 0x8878001E)                                                                      \
