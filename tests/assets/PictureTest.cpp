@@ -1,15 +1,16 @@
 // Every picture the game draws: exact size, format, colour-key transparency where other drawing must
-// show through, the key cap's light face, the sky's seamless edges and the embedded resource list.
+// show through, the key cap's light face, the sky's seamless edges and the pictures built into the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <regex>
 #include <sstream>
 
+#include "assets/GameImages.h"
+#include "common/foundation/Image.h"
+#include "common/foundation/ImageReaderPNG.h"
 #include "tests/assets/AssetPaths.h"
 #include "tests/assets/PngPicture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -178,21 +179,50 @@ TEST(Pictures, SkyJoinsUpAcrossItsLeftAndRightEdges) {
     EXPECT_LE(ColumnDifference(sky, sky.width - 1, 0), 3.0 * neighbours + 1.0);
 }
 
-TEST(Pictures, ResourceListGivesEachPictureItsId) {
-    std::ifstream file(AssetPath("ImageResources.cmake"));
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string content = text.str();
-    std::map<int, std::string> listed;
-    const std::regex entry(R"re((\d+)\s+"\$\{CMAKE_CURRENT_LIST_DIR\}/([^"]+)")re");
-    for (auto it = std::sregex_iterator(content.begin(), content.end(), entry); it != std::sregex_iterator(); ++it) {
-        listed[std::stoi((*it)[1])] = (*it)[2];
-    }
-    std::map<int, std::string> expected;
+TEST(Pictures, GameProgramHoldsEachPictureUnderItsResourceId) {
+    const ResourceModule& module = GameImages();
+    std::size_t resources = 0;
     for (const PictureCase& c : kPictures) {
-        if (c.resourceId != 0) {
-            expected[c.resourceId] = c.file;
+        if (c.resourceId == 0) {
+            continue;
         }
+        SCOPED_TRACE(c.file);
+        ++resources;
+        const ResourceEntry* entry = module.Find(u"IMAGE", c.resourceId);
+        ASSERT_NE(entry, nullptr);
+        const std::string bytes(reinterpret_cast<const char*>(entry->data), entry->size);
+        EXPECT_EQ(bytes, TempDir::ReadFile(AssetPath(c.file)));
     }
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(module.GetCount(), resources);
+}
+
+TEST(Pictures, GamesOwnReaderSeesTheSamePicturesAndTransparency) {
+    // The game decodes its built-in pictures with its own PNG reader and copies them with black as
+    // the colour key, so that reader must see every pixel the same way, black ones included.
+    const ResourceModule& module = GameImages();
+    for (const PictureCase& c : kPictures) {
+        if (c.resourceId == 0) {
+            continue;
+        }
+        SCOPED_TRACE(c.file);
+        const ResourceEntry* entry = module.Find(u"IMAGE", c.resourceId);
+        ASSERT_NE(entry, nullptr);
+        std::istringstream stream(std::string(reinterpret_cast<const char*>(entry->data), entry->size));
+        Image image;
+        ImageReaderPNG reader;
+        reader.Read(image, stream);
+        ASSERT_EQ(image.GetWidth(), c.width);
+        ASSERT_EQ(image.GetHeight(), c.height);
+        ASSERT_EQ(image.GetBitCount(), 24);
+        const PngPicture expected = ReadPng(AssetPath(c.file));
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Color colour = image.GetPixelColor(Point(x, y), true);
+                const std::uint32_t rgb = (colour.GetRed() << 16) | (colour.GetGreen() << 8) | colour.GetBlue();
+                differing += rgb != expected.Rgb(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
