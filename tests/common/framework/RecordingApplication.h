@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/framework/Application.h"
+#include "tests/common/framework/RecordingWindow.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -10,35 +11,11 @@
 #include <string>
 #include <vector>
 
-// A window that counts close requests.
-class RecordingWindow final : public platform::Window {
-public:
-    void PostClose() override {
-        {
-            std::lock_guard lock(mutex_);
-            ++closes_;
-        }
-        changed_.notify_all();
-    }
-    int Closes() const {
-        std::lock_guard lock(mutex_);
-        return closes_;
-    }
-    bool WaitForClose(int ms = 10000) const {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return closes_ > 0; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    int closes_ = 0;
-};
-
 // Every step of the start-up and shut-down sequences, including each part's creation and
 // destruction, is recorded in order (user-interface thread); `onStep` may throw at a chosen step.
 // Loop calls are counted apart, since they run on their own threads. The parts' own Init and
-// Release run for real and reach the recording overrides through their tables.
+// Release run for real and reach the recording overrides through their tables; the overrides
+// create no device (Direct3D excepted: its part is a stand-in that creates nothing anyway).
 class RecordingApplication : public Application {
 public:
     static constexpr platform::Guid kGuid{0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -121,12 +98,8 @@ protected:
     void CreateDirectDraw() override {
         Step("DirectDraw.Create " + std::to_string(DirectDraw::width) + "x" +
              std::to_string(DirectDraw::height) + (DirectDraw::fullScreen ? " full" : " window"));
-        DirectDraw::Create();
     }
-    void DestroyDirectDraw() override {
-        Step("DirectDraw.Destroy");
-        DirectDraw::Destroy();
-    }
+    void DestroyDirectDraw() override { Step("DirectDraw.Destroy"); }
     void Clear() override { ++clears; }
 
     void CreateDirect3D() override {
@@ -139,18 +112,9 @@ protected:
         Direct3D::Destroy();
     }
 
-    void CreateDirectInput() override {
-        Step("DirectInput.Create " + std::to_string(bufferSize));
-        DirectInput::Create();
-    }
-    void DestroyDirectInput() override {
-        Step("DirectInput.Destroy");
-        DirectInput::Destroy();
-    }
-    void Acquire() override {
-        Step("DirectInput.Acquire");
-        DirectInput::Acquire();
-    }
+    void CreateDirectInput() override { Step("DirectInput.Create " + std::to_string(bufferSize)); }
+    void DestroyDirectInput() override { Step("DirectInput.Destroy"); }
+    void Acquire() override { Step("DirectInput.Acquire"); }
     void SetKeyboardObserver(KeyboardObserver* observer) override {
         Step(std::string("DirectInput.SetKeyboardObserver ") + (observer ? "set" : "none"));
         DirectInput::SetKeyboardObserver(observer);
@@ -160,23 +124,13 @@ protected:
         DirectInput::SetMouseObserver(observer);
     }
 
-    void CreateDirectAudio() override {
-        Step("DirectAudio.Create");
-        DirectAudio::Create();
-    }
-    void DestroyDirectAudio() override {
-        Step("DirectAudio.Destroy");
-        DirectAudio::Destroy();
-    }
+    void CreateDirectAudio() override { Step("DirectAudio.Create"); }
+    void DestroyDirectAudio() override { Step("DirectAudio.Destroy"); }
 
     void Initialize() override {
         Step(applicationGuid == kGuid ? "DirectPlay.Initialize" : "DirectPlay.Initialize without the GUID");
-        DirectPlay::Initialize();
     }
-    void Close() override {
-        Step("DirectPlay.Close");
-        DirectPlay::Close();
-    }
+    void Close() override { Step("DirectPlay.Close"); }
     platform::Guid GetApplicationGuid() override { return kGuid; }
 
     void Draw(int32_t frames) override {
