@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/synth/SoundBuffer.h"
-#include "assets/synth/WaveFile.h"
+#include "assets/synth/WaveWriter.h"
 #include "common/foundation/Utf8.h"
 #include "common/foundation/myexception.h"
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     try {
         for (const SoundFile& sound : kSounds) {
             const SoundBuffer buffer = sound.make();
-            WaveFile::WriteMono16(folder + "/" + sound.name, buffer.SampleRate(), buffer.ToPcm16());
+            WaveWriter::WriteMono16(folder + "/" + sound.name, buffer.SampleRate(), buffer.ToPcm16());
         }
     } catch (const myexception& e) {
         std::fprintf(stderr, "make_sounds: %s\n", ToUtf8(e.what()).c_str());

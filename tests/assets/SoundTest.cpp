@@ -1,11 +1,13 @@
 // The eight sound effects: valid 16-bit PCM WAVE files that are short, audible, unclipped, free of
-// clicks at their ends, and all different.
+// clicks at their ends, all different, and loaded by the game's audio engine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/audio/PcmClip.h"
+#include "platform/audio/WaveFile.h"
 #include "tests/assets/AssetPaths.h"
 #include "tests/assets/WaveCheck.h"
 #include "tests/support/TempDir.h"
@@ -57,6 +59,18 @@ TEST(Sounds, EveryEffectIsAShortClean16BitPcmWave) {
         // Starting or stopping away from zero makes an audible click.
         EXPECT_LE(std::abs(static_cast<int>(sound.samples.front())), 328);
         EXPECT_LE(std::abs(static_cast<int>(sound.samples.back())), 328);
+    }
+}
+
+TEST(Sounds, GamesAudioEngineLoadsEveryEffect) {
+    for (const SoundCase& c : kSounds) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = TempDir::ReadFile(AssetPath(std::string("wav/") + c.file));
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        const platform::WaveFile wave = platform::WaveFile::Parse(data, bytes.size());
+        ASSERT_TRUE(platform::PcmClip::IsSupported(wave.channels, wave.rate, wave.bits));
+        const auto clip = platform::PcmClip::FromBytes(wave.samples, wave.bytes, wave.channels, wave.rate, wave.bits);
+        EXPECT_EQ(clip->Frames(), Load(c.file).samples.size());
     }
 }
 

@@ -1,10 +1,11 @@
-// Shift-JIS conversion through iconv and the default word list's rules.
+// Shift-JIS conversion through the foundation's text codes, and the default word list's rules.
 #include "tests/assets/WordListCheck.h"
-
-#include <iconv.h>
 
 #include <set>
 #include <stdexcept>
+
+#include "common/foundation/KanjiConvert.h"
+#include "common/foundation/myexception.h"
 
 namespace {
 
@@ -41,46 +42,22 @@ std::size_t Cells(const std::u16string& text) {
     return cells;
 }
 
-// Converts all of bytes from one code to another; throws std::runtime_error naming the offset of the
-// first sequence that does not convert (an incomplete one at the end included).
-std::string Convert(const char* to, const char* from, const std::string& bytes, const char* what) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
-    }
-    std::string out(bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (result == static_cast<std::size_t>(-1) || inLeft != 0) {
-        throw std::runtime_error(std::string(what) + " at byte " + std::to_string(bytes.size() - inLeft));
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 } // namespace
 
 std::u16string DecodeShiftJis(const std::string& bytes) {
-    const std::string out = Convert("UTF-16LE", "CP932", bytes, "not Shift-JIS");
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
-                                             static_cast<unsigned char>(out[i + 1]) << 8));
+    try {
+        return ToWide(bytes, true);
+    } catch (const myexception&) {
+        throw std::runtime_error("not Shift-JIS");
     }
-    return text;
 }
 
 std::string EncodeShiftJis(const std::u16string& text) {
-    std::string utf16;
-    for (char16_t c : text) {
-        utf16.push_back(static_cast<char>(c & 0xFF));
-        utf16.push_back(static_cast<char>(c >> 8));
+    try {
+        return ToNarrow(text, true);
+    } catch (const myexception&) {
+        throw std::runtime_error("not representable in Shift-JIS");
     }
-    return Convert("CP932", "UTF-16LE", utf16, "not representable in Shift-JIS");
 }
 
 bool IsTypableKana(char16_t c) {

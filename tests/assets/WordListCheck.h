@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-// Shift-JIS (code page 932) bytes to UTF-16; throws std::runtime_error at the first byte sequence
-// that does not convert.
+// Shift-JIS (code page 932) bytes to UTF-16 with the programs' own converter; throws
+// std::runtime_error when any byte sequence does not convert.
 std::u16string DecodeShiftJis(const std::string& bytes);
 
 // UTF-16 to Shift-JIS bytes; throws std::runtime_error for a character Shift-JIS lacks.

@@ -1,5 +1,5 @@
 // RIFF WAVE writer: a "fmt " chunk for PCM and one "data" chunk.
-#include "assets/synth/WaveFile.h"
+#include "assets/synth/WaveWriter.h"
 
 #include <fstream>
 
@@ -21,7 +21,7 @@ void PutU16(std::string& out, std::uint16_t value) {
 
 } // namespace
 
-void WaveFile::WriteMono16(const std::string& path, int sampleRate, const std::vector<std::int16_t>& samples) {
+void WaveWriter::WriteMono16(const std::string& path, int sampleRate, const std::vector<std::int16_t>& samples) {
     const std::uint16_t channels = 1;
     const std::uint16_t bits = 16;
     const std::uint16_t blockAlign = channels * bits / 8;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class WaveFile final {
+class WaveWriter final {
 public:
     // Writes mono 16-bit little-endian PCM at sampleRate (Hz) to path (UTF-8, "/" separators).
     // Throws file_error when the file cannot be written.
