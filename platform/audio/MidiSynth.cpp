@@ -90,7 +90,11 @@ void MidiSynth::Start(const MidiSong& song, std::uint32_t repeats, bool resetToG
     if (player == nullptr) {
         return; // plays nothing; the voice ends at its first render
     }
-    const int loops = repeats == 0xFFFFFFFFu ? -1 : static_cast<int>(std::min<std::uint64_t>(repeats + 1ull, INT_MAX));
+    // A song that takes no time would repeat without end inside one render: it plays once.
+    int loops = repeats == 0xFFFFFFFFu ? -1 : static_cast<int>(std::min<std::uint64_t>(repeats + 1ull, INT_MAX));
+    if (song.Ticks() == 0) {
+        loops = 1;
+    }
     if (fluid_player_add_mem(player, song.Bytes().data(), song.Bytes().size()) == FLUID_FAILED ||
         fluid_player_set_loop(player, loops) == FLUID_FAILED || fluid_player_play(player) == FLUID_FAILED) {
         delete_fluid_player(player);

@@ -24,7 +24,7 @@ struct WaveCase {
     Outcome sound;             // what SoundReaderWAVE does
     int channels, rate, bits;  // when loaded
     std::string samples;       // when loaded
-    std::uint32_t segmentCode; // WaveFile::Parse: 0 when it takes the file, else its result code
+    platform::Result segmentCode; // WaveFile::Parse: 0 when it takes the file, else its result code
 };
 
 std::vector<WaveCase> Cases() {
@@ -110,7 +110,7 @@ TEST(WaveFixtures, BothReadersOnEveryFile) {
             EXPECT_EQ(sound.GetHeader(), nullptr);
         }
 
-        std::uint32_t code = 0;
+        platform::Result code = 0;
         try {
             const auto wave = platform::WaveFile::Parse(reinterpret_cast<const unsigned char*>(c.bytes.data()),
                                                         c.bytes.size());
