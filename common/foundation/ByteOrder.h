@@ -1,0 +1,4 @@
+// The byte order of UTF-16 text.
+#pragma once
+
+enum class ByteOrder { BigEndian, LittleEndian };
