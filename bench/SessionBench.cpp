@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace platform;
 using namespace platform::session;
 using Clock = std::chrono::steady_clock;
 

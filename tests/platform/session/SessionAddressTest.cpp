@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace platform;
 using namespace platform::session;
 
 TEST(SessionAddress, AcceptsOnlyWellFormedComponents) {

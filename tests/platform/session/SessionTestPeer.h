@@ -15,6 +15,7 @@
 
 namespace session_test {
 
+using namespace platform;
 using namespace platform::session;
 
 // The application GUID of the tests' sessions.
