@@ -3,7 +3,14 @@
 
 #include <string>
 
-// Levels: 1 failures, 2 steps of the program, 3 details and hex dumps, 4 peer-session trace.
+// The levels of log lines; a line is written when its level is at or below the writer's threshold.
+enum LogLevel : int {
+    kLogFailure = 1, // a system, socket, HTTP or device call that failed, with its error code
+    kLogStep = 2,    // start and end of operations, connections made, headers sent
+    kLogDetail = 3,  // values received or chosen, hex dumps of data sent and received
+    kLogTrace = 4,   // every peer-session message
+};
+
 class LogWriter {
 public:
     LogWriter() = default;

@@ -1,0 +1,35 @@
+// One entry of a listed directory tree: its kind, full path, times and size.
+#pragma once
+
+#include "common/foundation/DateTime.h"
+
+#include <cstdint>
+#include <string>
+
+class DiskItem {
+public:
+    static constexpr int kDirectory = 0;
+    static constexpr int kFile = 1;
+
+    DiskItem(int itemKind, std::u16string itemName) : kind(itemKind), name_(std::move(itemName)) {}
+    virtual ~DiskItem() = default;
+    DiskItem(const DiskItem&) = delete;
+    DiskItem& operator=(const DiskItem&) = delete;
+
+    // The entry's full path as built while listing: the listed root exactly as the caller gave it,
+    // entries below it their parent's path, a separator and their own name.
+    std::u16string GetName() const { return name_; }
+
+    // 0 for a directory, 1 for a file.
+    int kind;
+    // In UTC, to the second; zero until filled by SetDiskItemInfo. The creation time is the file
+    // system's birth time where it keeps one, else the last write time.
+    DateTime creationTime;
+    DateTime lastAccessTime;
+    DateTime lastWriteTime;
+    // The low 32 bits of the size in bytes.
+    uint32_t size = 0;
+
+private:
+    std::u16string name_;
+};
