@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,7 +43,9 @@ public:
             }
             Stop();
         }
-        throw std::runtime_error(program + " did not start; see " + outputPath);
+        std::ifstream output(outputPath);
+        const std::string said((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+        throw std::runtime_error(program + " did not start: " + said);
     }
     ~ServerProcess() { Stop(); }
     ServerProcess(const ServerProcess&) = delete;

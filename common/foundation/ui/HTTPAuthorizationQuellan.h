@@ -9,5 +9,6 @@ class CHTTPAuthorizationQuellan final : public CHTTPAuthorizationDialog {
     Q_OBJECT
 
 public:
-    using CHTTPAuthorizationDialog::CHTTPAuthorizationDialog;
+    explicit CHTTPAuthorizationQuellan(QWidget* parent = nullptr);
+    ~CHTTPAuthorizationQuellan() override;
 };

@@ -197,10 +197,7 @@ TEST(NetworkClientSync, WithoutASocketSendAndReceiveFailWithMessage105) {
 }
 
 TEST(NetworkClientSync, APeerThatClosesWhileWeSendGivesASendFailureNotASignal) {
-    LoopbackServer server([](LoopbackServer&, int fd, int) {
-        linger hard{1, 0}; // close with a reset
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    });
+    LoopbackServer server([](LoopbackServer&, int, int) {}); // closes at once, reading nothing
     NetworkState state;
     RecordingLog log;
     NetworkClientSync client;
