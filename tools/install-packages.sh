@@ -11,7 +11,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev qt6-base-dev libgl-dev libx11-dev libxss-dev
   libsdl2-dev libfluidsynth-dev libasio-dev
   # run time data
-  timgm6mb-soundfont fonts-ipafont
+  timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
   # servers the network tests start on loopback
   nginx-light tinyproxy
 )

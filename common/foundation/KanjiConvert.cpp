@@ -3,6 +3,7 @@
 
 #include "common/foundation/KanjiReaderFactory.h"
 #include "common/foundation/KanjiWriterFactory.h"
+#include "common/foundation/ShiftJISTable.h"
 
 namespace {
 
@@ -28,10 +29,25 @@ std::string ConvertKanjiAuto(const std::string& bytes, const std::u16string& to)
 }
 
 std::u16string ToWide(const std::string& bytes, bool shiftJIS) {
-    const std::string internal = shiftJIS ? ConvertKanji(bytes, u"SJIS", u"Unicode") : std::string();
-    const std::string& units = shiftJIS ? internal : bytes;
-    std::u16string text(units.size() / 2, u'\0');
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(units.data());
+    if (shiftJIS) {
+        // The same conversion as ConvertKanji from "SJIS" to "Unicode" followed by the pairs to
+        // code units, made in one pass straight into the result.
+        const ShiftJISTable* table = ShiftJISTable::Get();
+        if (table == nullptr) {
+            throw KanjiReader::cant_convert();
+        }
+        std::u16string text(bytes.size(), u'\0');
+        char16_t* out = text.data();
+        const std::size_t decoded = table->Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                  [&out](char16_t unit) { *out++ = unit; });
+        if (decoded != bytes.size()) {
+            throw KanjiReader::cant_convert();
+        }
+        text.resize(static_cast<std::size_t>(out - text.data()));
+        return text;
+    }
+    std::u16string text(bytes.size() / 2, u'\0');
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
     for (char16_t& unit : text) {
         unit = static_cast<char16_t>((in[0] << 8) | in[1]);
         in += 2;

@@ -9,11 +9,11 @@ bool KanjiLine::Set(const KanjiReader& reader, const std::string& bytes) {
 
 bool KanjiLine::Read(KanjiReader& reader, std::istream& input) {
     internal_.clear();
-    std::string raw;
-    if (!reader.ReadLine(input, raw)) {
+    raw_.clear();
+    if (!reader.ReadLine(input, raw_)) {
         return false;
     }
-    reader.ToInternal(raw, internal_);
+    reader.ToInternal(raw_, internal_);
     return true;
 }
 

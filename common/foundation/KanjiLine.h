@@ -28,4 +28,5 @@ public:
 
 private:
     std::string internal_;
+    std::string raw_; // the raw bytes of the last line read, kept to reuse its storage
 };

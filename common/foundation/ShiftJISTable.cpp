@@ -44,7 +44,7 @@ private:
 } // namespace
 
 ShiftJISTable::ShiftJISTable(const char* codeName)
-    : pairs_(new char16_t[60 * 256]()), encode_(new std::uint16_t[65536]()) {
+    : pairs_(new char16_t[65536]()), encode_(new std::uint16_t[65536]()) {
     Converter decoder("UTF-16BE", codeName);
     Converter encoder(codeName, "UTF-16BE");
     unsigned char out[8];
@@ -68,7 +68,7 @@ ShiftJISTable::ShiftJISTable(const char* codeName)
             }
             const unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
             if (decoder.Convert(in, 2, out, sizeof out) == 2) {
-                pairs_[LeadIndex(lead) * 256 + trail] = static_cast<char16_t>((out[0] << 8) | out[1]);
+                pairs_[(lead << 8) | trail] = static_cast<char16_t>((out[0] << 8) | out[1]);
             }
         }
     }

@@ -1,6 +1,7 @@
 // Code page 932 (Shift-JIS) tables, both ways, taken from the system's iconv converter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,16 +29,41 @@ public:
     char16_t DecodeSingle(unsigned int byte) const { return single_[byte & 0xFF]; }
     // The code unit of a lead and trail pair; 0 when the code page has none.
     char16_t DecodePair(unsigned int lead, unsigned int trail) const {
-        return IsLead(lead) ? pairs_[LeadIndex(lead) * 256 + (trail & 0xFF)] : 0;
+        return IsLead(lead) ? pairs_[((lead & 0xFF) << 8) | (trail & 0xFF)] : 0;
     }
     // The bytes of a code unit: a value below 0x100 is one byte, a larger one a lead byte (high) and
     // a trail byte (low); 0 when the code page cannot represent the unit (NUL included).
     std::uint16_t Encode(char16_t unit) const { return encode_[unit]; }
 
-private:
-    static unsigned int LeadIndex(unsigned int lead) { return lead < 0xE0 ? lead - 0x81 : lead - 0xE0 + 31; }
+    // Decodes `length` bytes, calling emit(code unit) for each character, up to the end or to the
+    // first byte or pair the code page does not map (a lead byte at the end included). Returns the
+    // number of bytes decoded: `length` when all of them were.
+    template <class Emit>
+    std::size_t Decode(const unsigned char* bytes, std::size_t length, Emit&& emit) const {
+        std::size_t i = 0;
+        while (i < length) {
+            const unsigned int b = bytes[i];
+            const char16_t single = single_[b];
+            if (single != 0) {
+                emit(single);
+                ++i;
+                continue;
+            }
+            if (!IsLead(b) || i + 1 == length) {
+                break;
+            }
+            const char16_t pair = pairs_[(b << 8) | bytes[i + 1]];
+            if (pair == 0) {
+                break;
+            }
+            emit(pair);
+            i += 2;
+        }
+        return i;
+    }
 
+private:
     char16_t single_[256] = {};
-    std::unique_ptr<char16_t[]> pairs_;      // 60 lead bytes x 256 trail values
+    std::unique_ptr<char16_t[]> pairs_;       // by lead byte * 256 + trail byte
     std::unique_ptr<std::uint16_t[]> encode_; // 65536 code units
 };

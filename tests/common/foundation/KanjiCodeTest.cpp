@@ -212,6 +212,67 @@ private:
     char current_ = 0;
 };
 
+// A stream buffer without a get area: every byte comes from underflow and uflow.
+class NoAreaBuffer : public std::streambuf {
+public:
+    explicit NoAreaBuffer(std::string bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override {
+        return next_ < bytes_.size() ? traits_type::to_int_type(bytes_[next_]) : traits_type::eof();
+    }
+    int_type uflow() override {
+        return next_ < bytes_.size() ? traits_type::to_int_type(bytes_[next_++]) : traits_type::eof();
+    }
+
+private:
+    std::string bytes_;
+    std::size_t next_ = 0;
+};
+
+TEST(KanjiReader, LinesFromAnyKindOfStream) {
+    // Lines of many lengths (empty ones too) with all three kinds of break, longer than a file
+    // stream's buffer in places.
+    std::string bytes;
+    std::vector<std::string> expected;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 400; ++i) {
+        std::string line(static_cast<std::size_t>((i * 7919) % 23000 / (i % 5 + 1)), static_cast<char>('a' + i % 26));
+        bytes += line;
+        bytes += breaks[i % 3];
+        expected.push_back(line + "|");
+    }
+    bytes += "last";
+    expected.push_back("last");
+
+    TempDir dir;
+    TempDir::WriteFile(dir / "text.txt", bytes);
+    {
+        std::ifstream in(dir / "text.txt", std::ios::binary);
+        KanjiReaderSJIS reader("|");
+        EXPECT_EQ(ReadAllLines(reader, in), expected);
+    }
+    {
+        std::ifstream in;
+        in.rdbuf()->pubsetbuf(nullptr, 0);
+        in.open(dir / "text.txt", std::ios::binary);
+        KanjiReaderSJIS reader("|");
+        EXPECT_EQ(ReadAllLines(reader, in), expected);
+    }
+    {
+        NoAreaBuffer buffer(bytes);
+        std::istream in(&buffer);
+        KanjiReaderSJIS reader("|");
+        EXPECT_EQ(ReadAllLines(reader, in), expected);
+    }
+    {
+        imemorystream in(bytes.data(), bytes.size());
+        KanjiReaderSJIS reader("|");
+        EXPECT_EQ(ReadAllLines(reader, in), expected);
+        EXPECT_TRUE(in.eof());
+    }
+}
+
 // The byte after a lone CR stays in the stream, whether or not the stream takes bytes back.
 TEST(KanjiReader, LoneCrNeverNeedsAPutBack) {
     {

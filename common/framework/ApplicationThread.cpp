@@ -1,0 +1,107 @@
+// The draw, exec and single-thread loops of Application, paced on the application's clock.
+#include "common/framework/Application.h"
+#include "common/framework/FramePacer.h"
+
+#include "common/foundation/LogWriter.h"
+#include "common/foundation/Utf8.h"
+
+#include <exception>
+
+namespace {
+
+// The single loop's fixed tick: 16 ms passes, frames of one sixtieth of a second.
+constexpr uint32_t kSinglePeriod = 16;
+constexpr double kSingleFrameLength = 1000.0 / 60;
+constexpr int32_t kSingleStartAverage = 533;
+
+} // namespace
+
+void Application::DrawThread() {
+    LOG_LINE(2, u"Application DrawThread 開始");
+    if (RunGuarded(u"Application DrawThread", true, [this] {
+            Clear();
+            RunLoop(Loop::Draw);
+        })) {
+        drawRunning_ = false;
+    }
+    LOG_LINE(2, u"Application DrawThread 終了");
+}
+
+void Application::ExecThread() {
+    LOG_LINE(2, u"Application ExecThread 開始");
+    if (RunGuarded(u"Application ExecThread", false, [this] { RunLoop(Loop::Exec); })) {
+        execRunning_ = false;
+    }
+    LOG_LINE(2, u"Application ExecThread 終了");
+}
+
+void Application::Thread() {
+    LOG_LINE(2, u"Application Thread 開始");
+    if (RunGuarded(u"Application Thread", false, [this] { RunLoop(Loop::Single); })) {
+        threadRunning_ = false;
+    }
+    LOG_LINE(2, u"Application Thread 終了");
+}
+
+// Runs a loop body; true when it returned, false when an exception ended it. Whatever its type,
+// the exception is logged at level 1 and the window asked to close, so the program shuts down
+// through its normal close path; a draw loop also gives back the timer resolution.
+bool Application::RunGuarded(const std::u16string& name, bool restoresTimer,
+                             const std::function<void()>& body) {
+    std::u16string failure;
+    try {
+        body();
+        return true;
+    } catch (const myexception& e) {
+        failure = e.what();
+    } catch (const std::exception& e) {
+        failure = name + u": " + FromUtf8(e.what());
+    } catch (...) {
+        failure = name + u": 不明な例外";
+    }
+    if (restoresTimer) {
+        RestoreTimerResolution();
+    }
+    LOG_LINE(1, failure);
+    if (platform::Window* window = GetHWnd()) {
+        window->PostClose();
+    }
+    return false;
+}
+
+void Application::RunLoop(Loop loop) {
+    std::atomic<int32_t>& target = loop == Loop::Draw ? DrawRate : ExecRate;
+    std::atomic<int32_t>& measured = loop == Loop::Draw   ? drawRate_
+                                     : loop == Loop::Exec ? execRate_
+                                                          : threadRate_;
+    const int32_t startAverage =
+        loop == Loop::Single ? kSingleStartAverage : FramePacer::StartAverage(target.load());
+    FramePacer pacer(clock_.Now(), startAverage);
+    for (;;) {
+        if (IsQuitting()) {
+            return;
+        }
+        const uint32_t now = clock_.Now();
+        // One reading of the rate per pass: its period and frame length always agree.
+        const int32_t rate = target.load();
+        const uint32_t period = loop == Loop::Single ? kSinglePeriod : FramePacer::Period(rate);
+        const double frameLength = loop == Loop::Single ? kSingleFrameLength : FramePacer::FrameLength(rate);
+
+        if (const uint32_t sleep = pacer.SleepTime(now, period); sleep != 0) {
+            clock_.Sleep(sleep); // the pass goes on with the time read before the sleep
+        }
+        int32_t frames = 0;
+        int32_t rateNow = measured.load();
+        if (!pacer.Step(now, period, frameLength, frames, rateNow)) {
+            continue;
+        }
+        measured = rateNow;
+        if (loop != Loop::Exec) {
+            Draw(frames);
+        }
+        if (loop != Loop::Draw) {
+            Exec(frames);
+        }
+        pacer.Passed(frames);
+    }
+}

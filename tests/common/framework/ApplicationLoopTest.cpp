@@ -1,0 +1,164 @@
+// The draw, exec and single loops run for real on virtual time: when each call comes, with how
+// many frames, and the rate each loop measures.
+#include "tests/common/framework/RecordingApplication.h"
+
+#include "platform/VirtualClock.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+enum class Kind { Draw, Exec, Single };
+
+struct Call {
+    uint32_t time; // the clock reading of the pass that made the call
+    int32_t frames;
+    int32_t measured; // the loop's published rate at the call
+    bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& call) {
+    return out << "{" << call.time << ", " << call.frames << ", " << call.measured << "}";
+}
+
+struct Row {
+    const char* name;
+    Kind kind;
+    int32_t drawRate;
+    int32_t execRate;
+    // Run inside the n-th recorded call (0-based), on the loop's thread.
+    std::function<void(size_t, platform::VirtualClock&)> script;
+    std::vector<Call> calls;
+};
+
+TEST(ApplicationLoops, PacingTableOnVirtualTime) {
+    const Row rows[] = {
+        {"at 60 the first call comes 16 ms in with 0 frames; the rate is measured from the second",
+         Kind::Exec,
+         60,
+         60,
+         nullptr,
+         {{16, 0, 0}, {32, 1, 60}, {48, 1, 60}, {64, 1, 60}}},
+        {"a late pass makes one call with every frame it missed, not one call per frame",
+         Kind::Exec,
+         60,
+         60,
+         [](size_t n, platform::VirtualClock& clock) {
+             if (n == 1) {
+                 clock.Advance(510); // this Exec takes 510 ms
+             }
+         },
+         {{16, 0, 0}, {32, 1, 60}, {543, 31, 31}, {559, 1, 32}}},
+        {"raising the exec rate to 120 gives an 8 ms period from the next pass",
+         Kind::Exec,
+         60,
+         60,
+         [](size_t n, platform::VirtualClock&) {
+             if (n == 1) {
+                 ExecRate = 120;
+             }
+         },
+         {{16, 0, 0}, {32, 1, 60}, {40, 1, 61}, {48, 1, 62}}},
+        {"the draw loop follows its own rate",
+         Kind::Draw,
+         30,
+         60,
+         nullptr,
+         {{33, 0, 0}, {66, 1, 30}, {99, 1, 30}}},
+        {"the single loop ticks every 16 ms whatever the rates",
+         Kind::Single,
+         30,
+         120,
+         nullptr,
+         {{16, 0, 0}, {32, 1, 60}, {48, 1, 60}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DrawRate = row.drawRate;
+        ExecRate = row.execRate;
+        LogCapture log;
+        platform::VirtualClock clock;
+        clock.SetReadStep(1); // each pass costs 1 ms of virtual time
+        std::vector<Call> calls;
+        std::vector<int32_t> drawFrames;
+        {
+            RecordingApplication app(nullptr, clock);
+            app.SetMultiThread(row.kind != Kind::Single);
+            app.runDrawLoop = row.kind == Kind::Draw;
+            app.runExecLoop = row.kind == Kind::Exec;
+            // One loop runs alone on the clock, so the run is the same every time. Its call sees
+            // the time of its pass plus the 1 ms that the reading cost.
+            auto record = [&](int32_t frames, int32_t measured) {
+                calls.push_back({clock.Peek() - 1, frames, measured});
+                if (row.script) {
+                    row.script(calls.size() - 1, clock);
+                }
+                if (calls.size() == row.calls.size()) {
+                    app.SignalQuit();
+                }
+            };
+            if (row.kind == Kind::Draw) {
+                app.onDraw = [&](int32_t frames) { record(frames, app.GetDrawRate()); };
+            } else {
+                app.onDraw = [&](int32_t frames) { drawFrames.push_back(frames); };
+                app.onExec = [&](int32_t frames) {
+                    record(frames, row.kind == Kind::Single ? app.GetThreadRate() : app.GetExecRate());
+                };
+            }
+            app.CreateApplication();
+            const char* end = row.kind == Kind::Draw   ? "Application DrawThread 終了"
+                              : row.kind == Kind::Exec ? "Application ExecThread 終了"
+                                                       : "Application Thread 終了";
+            ASSERT_TRUE(log.WaitFor(end));
+            EXPECT_EQ(app.clears.load(), row.kind == Kind::Draw ? 1 : 0);
+        }
+        EXPECT_EQ(calls, row.calls);
+        if (row.kind == Kind::Single) {
+            std::vector<int32_t> execFrames;
+            for (const Call& call : calls) {
+                execFrames.push_back(call.frames);
+            }
+            EXPECT_EQ(drawFrames, execFrames) << "Draw and Exec get the same frames in each pass";
+        }
+        EXPECT_TRUE(log.Texts(1).empty());
+    }
+    DrawRate = 60;
+    ExecRate = 60;
+}
+
+TEST(ApplicationLoops, TheFramesPassedAddUpToTheElapsedTime) {
+    // Over 10 s of virtual time at 60, with passes delayed now and then, the frames passed on
+    // are the elapsed time in frames, less than one frame behind.
+    LogCapture log;
+    platform::VirtualClock clock;
+    clock.SetReadStep(1);
+    int64_t total = 0;
+    uint32_t lastCall = 0;
+    {
+        RecordingApplication app(nullptr, clock);
+        app.runDrawLoop = false;
+        int n = 0;
+        app.onExec = [&](int32_t frames) {
+            total += frames;
+            lastCall = clock.Peek() - 1;
+            if (++n % 7 == 0) {
+                clock.Advance(static_cast<uint32_t>(n % 45)); // a slow frame
+            }
+            if (lastCall >= 10000) {
+                app.SignalQuit();
+            }
+        };
+        app.CreateApplication();
+        ASSERT_TRUE(log.WaitFor("Application ExecThread 終了"));
+    }
+    // The loop's first reading was at time 0.
+    EXPECT_EQ(total, static_cast<int64_t>(std::floor(lastCall / (1000.0 / 60) + 1e-9)));
+}
+
+} // namespace

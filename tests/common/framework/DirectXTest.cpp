@@ -1,0 +1,117 @@
+// The device base: failure texts, the three exception kinds, configuration records by kind.
+#include "common/framework/DirectX.h"
+#include "common/framework/DirectAudio.h"
+#include "common/framework/DirectDraw.h"
+#include "common/framework/DirectInput.h"
+#include "common/framework/DirectPlay.h"
+
+#include "common/foundation/CommonMessage.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(DirectX, FailureTextNamesTheCallAndTheErrorName) {
+    const struct {
+        unsigned int message;
+        std::u16string call;
+        bool hasCode;
+        platform::Result code;
+        std::u16string expected;
+    } cases[] = {
+        {133, u"CreateSurface", true, platform::DDERR_SURFACELOST,
+         GetCommonMessage(133) + u"[CreateSurface(DDERR_SURFACELOST)]"},
+        {142, u"Initialize", true, platform::E_FAIL, GetCommonMessage(142) + u"[Initialize(E_FAIL)]"},
+        {148, u"Connect", true, static_cast<platform::Result>(0x80150001u),
+         GetCommonMessage(148) + u"[Connect(0x80150001)]"},
+        {117, u"Direct3DCreate8", false, 0, GetCommonMessage(117) + u"[Direct3DCreate8]"},
+    };
+    for (const auto& c : cases) {
+        const std::u16string text = c.hasCode ? DirectX::FailureText(c.message, c.call, c.code)
+                                              : DirectX::FailureText(c.message, c.call);
+        EXPECT_EQ(text, c.expected);
+    }
+    EXPECT_EQ(DirectX::ResultHex(platform::DDERR_SURFACELOST), u"887601c2");
+    EXPECT_EQ(DirectX::ResultHex(0x2A), u"2a");
+}
+
+TEST(DirectX, ExceptionKindsCarryTheirTextUnchanged) {
+    const std::u16string text = u"アプリケーションを終了します。";
+    try {
+        throw DirectX::exec_cancel(text);
+    } catch (const DirectX::init_error&) {
+        FAIL() << "exec_cancel is not an init_error";
+    } catch (const myexception& e) {
+        EXPECT_EQ(std::u16string(e.what()), text);
+        EXPECT_NE(dynamic_cast<const DirectX::exec_cancel*>(&e), nullptr);
+    }
+    EXPECT_EQ(std::u16string(DirectX::init_error(u"a").what()), u"a");
+    EXPECT_EQ(std::u16string(DirectX::exec_error(u"b").what()), u"b");
+}
+
+// Standalone parts answer the operations an Application would answer for them.
+template <class Part> class Standalone : public Part {
+public:
+    platform::Window* GetHWnd() override { return nullptr; }
+    platform::InstanceHandle GetInstance() override { return nullptr; }
+};
+
+class StandalonePlay final : public Standalone<DirectPlay> {
+public:
+    platform::Guid GetApplicationGuid() override { return {}; }
+};
+
+TEST(DirectX, EachPartAcceptsOnlyItsOwnConfigurationRecord) {
+    Standalone<DirectDraw> draw;
+    Standalone<DirectInput> input;
+    Standalone<DirectAudio> audio;
+    StandalonePlay play;
+    const struct {
+        DirectX* part;
+        DirectXConfig wrong;
+        std::u16string name;
+    } cases[] = {
+        {&draw, Direct3DConfig{false, 640, 480, 0}, u"DirectDraw"},
+        {&input, DirectAudioConfig{}, u"DirectInput"},
+        {&audio, DirectInputConfig{16}, u"DirectAudio"},
+        {&play, DirectDrawConfig{}, u"DirectPlay"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.part->Init(c.wrong);
+            ADD_FAILURE() << "no exception for " << ToUtf8(c.name);
+        } catch (const DirectX::init_error& e) {
+            EXPECT_EQ(std::u16string(e.what()), GetCommonMessage(136) + u"[" + c.name + u"::Init]");
+        }
+    }
+}
+
+TEST(DirectX, PartsLogTheirInitAndReleaseAroundCreateAndDestroy) {
+    LogCapture log;
+    Standalone<DirectDraw> draw;
+    draw.Init(DirectDrawConfig{true, 640, 480, 75});
+    draw.Release();
+    Standalone<DirectInput> input;
+    input.Init(DirectInputConfig{16});
+    input.Acquire();
+    input.Release();
+    Standalone<DirectAudio> audio;
+    audio.Init(DirectAudioConfig{});
+    audio.Release();
+    const std::vector<std::string> expected = {
+        "DirectDraw: DirectDraw 初期化開始",   "DirectDraw: DirectDraw 初期化終了",
+        "DirectDraw: DirectDraw 解放開始",     "DirectDraw: DirectDraw 解放終了",
+        "DirectInput: DirectInput 初期化開始", "DirectInput: DirectInput 初期化終了",
+        "DirectInput: Acquire 成功",           "DirectInput: DirectInput 解放開始",
+        "DirectInput: DirectInput 解放終了",   "DirectAudio: DirectAudio 初期化開始",
+        "DirectAudio: DirectAudio 初期化終了", "DirectAudio: DirectAudio 解放開始",
+        "DirectAudio: DirectAudio 解放終了",
+    };
+    EXPECT_EQ(log.Texts(), expected);
+}
+
+} // namespace
