@@ -125,14 +125,14 @@ TEST_F(HTTPServerTest, FourRedirectsAreFollowedAndTheFifthFails) {
     EXPECT_EQ(http_.statusCode, 200);
     EXPECT_EQ(http_.GetResponseBody(), "arrived");
 
-    RecordingLog log;
+    LogCapture log;
     try {
         http_.Request(u"GET", Url("/five/1"));
         FAIL() << "followed a fifth redirect";
     } catch (const NetworkHelper::network_error& error) {
         EXPECT_EQ(What(error), Message(149));
     }
-    EXPECT_TRUE(log.Has(1, "HTTP: データを受信できませんでした。"));
+    EXPECT_TRUE(Logged(log, 1, "HTTP: データを受信できませんでした。"));
 }
 
 TEST_F(HTTPServerTest, BasicAuthenticationAsksOnceAndSendsTheCredentialAtOnceAfterwards) {

@@ -233,9 +233,9 @@ TEST_F(HTTPTest, AResponseCutOffInsideItsHeadersFailsWithMessage150) {
     };
     for (const std::string& response : cases) {
         LoopbackServer server(LoopbackServer::Replies({response}));
-        RecordingLog log;
+        LogCapture log;
         EXPECT_EQ(Failure(u"GET", server.Url("/")), Message(150)) << response;
-        EXPECT_TRUE(log.Has(1, "HTTP: ホストとの通信に失敗しました。"));
+        EXPECT_TRUE(Logged(log, 1, "HTTP: ホストとの通信に失敗しました。"));
     }
 }
 
@@ -250,14 +250,14 @@ TEST_F(HTTPTest, FiveRedirectsUseUpTheAttempts) {
                 LoopbackServer::SendAll(fd, kOk);
             }
         });
-        RecordingLog log;
+        LogCapture log;
         if (redirects == 4) {
             http_.Request(u"GET", Wide(server.Url("/0")));
             EXPECT_EQ(http_.statusCode, 200);
             EXPECT_EQ(server.Requests().back().substr(0, 7), "GET /4 ");
         } else {
             EXPECT_EQ(Failure(u"GET", server.Url("/0")), Message(149));
-            EXPECT_TRUE(log.Has(1, "HTTP: データを受信できませんでした。"));
+            EXPECT_TRUE(Logged(log, 1, "HTTP: データを受信できませんでした。"));
             EXPECT_EQ(server.Requests().size(), 5u);
         }
     }
@@ -277,18 +277,18 @@ TEST_F(HTTPTest, AnAuthorizationDemandIsAnsweredThroughTheProvider) {
     });
     ScriptedAuthorization provider(u"player", u"pass");
     http_.authorization = &provider;
-    RecordingLog log;
+    LogCapture log;
     http_.Request(u"GET", Wide(server.Url("/rank/top.html")));
     EXPECT_EQ(http_.statusCode, 200);
     EXPECT_EQ(http_.GetResponseBody(), "welcome");
     EXPECT_EQ(provider.realms, std::vector<std::string>{"Ranking, Quellan"});
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_FALSE(HasHeader(server.Requests()[0], "Authorization"));
-    EXPECT_TRUE(log.Has(2, "HTTP: 認証"));
+    EXPECT_TRUE(Logged(log, 2, "HTTP: 認証"));
     for (const auto& line : log.Lines()) {
-        EXPECT_EQ(line.second.find("cGxheWVy"), std::string::npos) << "the credential in the log: " << line.second;
+        EXPECT_EQ(line.text.find("cGxheWVy"), std::string::npos) << "the credential in the log: " << line.text;
     }
-    EXPECT_TRUE(log.Has(3, "Authorization: "));
+    EXPECT_TRUE(Logged(log, 3, "Authorization: "));
 
     // Later requests inside the folder carry the credential at once; others never.
     struct Case {
@@ -351,11 +351,11 @@ TEST_F(HTTPTest, AuthorizationFailures) {
         LoopbackServer server(LoopbackServer::Replies({"HTTP/1.0 401 Unauthorized\r\n" + c.challengeHeader + "\r\n\r\n"}));
         ScriptedAuthorization provider(u"id", u"wrong", c.accept);
         http_.authorization = c.withProvider ? &provider : nullptr;
-        RecordingLog log;
+        LogCapture log;
         EXPECT_EQ(Failure(u"GET", server.Url("/")), c.failure) << c.challengeHeader;
         EXPECT_EQ(provider.realms.size(), c.prompts) << c.challengeHeader;
         if (c.failure != Message(149)) {
-            EXPECT_TRUE(log.Has(1, "HTTP: 認証に失敗しました。"));
+            EXPECT_TRUE(Logged(log, 1, "HTTP: 認証に失敗しました。"));
         }
     }
 }

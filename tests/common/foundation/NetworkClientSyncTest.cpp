@@ -89,26 +89,26 @@ TEST(NetworkClientSync, ALargeSendArrivesWholeAndInOrder) {
 TEST(NetworkClientSync, ConnectLogsItsStepsAndTriesEveryAddress) {
     LoopbackServer server([](LoopbackServer&, int, int) {});
     NetworkState state;
-    RecordingLog log;
+    LogCapture log;
     NetworkClientSync client;
     client.Connect(u"127.0.0.1", server.Port());
     const std::string port = std::to_string(server.Port());
-    EXPECT_TRUE(log.Has(3, "接続[127.0.0.1:" + port + "]"));
-    EXPECT_TRUE(log.Has(3, "接続先情報 ai_family[2] ai_socktype[1] ai_protocol[6]"));
-    EXPECT_TRUE(log.Has(3, "接続先アドレス-----"));
-    EXPECT_TRUE(log.Has(3, "02 00 " + [&] {
+    EXPECT_TRUE(Logged(log, 3, "接続[127.0.0.1:" + port + "]"));
+    EXPECT_TRUE(Logged(log, 3, "接続先情報 ai_family[2] ai_socktype[1] ai_protocol[6]"));
+    EXPECT_TRUE(Logged(log, 3, "接続先アドレス-----"));
+    EXPECT_TRUE(Logged(log, 3, "02 00 " + [&] {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%02x %02x ", server.Port() >> 8, server.Port() & 0xFF);
         return std::string(hex);
     }() + "7f 00 00 01 00 00 00 00 00 00 00 00 "));
-    EXPECT_TRUE(log.Has(3, "接続成功[127.0.0.1:" + port + "]"));
+    EXPECT_TRUE(Logged(log, 3, "接続成功[127.0.0.1:" + port + "]"));
 }
 
 TEST(NetworkClientSync, ARefusedConnectionFailsWithMessage107) {
     const int port = ClosedPort();
     {
         NetworkState state;
-        RecordingLog log;
+        LogCapture log;
         NetworkClientSync client;
         try {
             client.Connect(u"127.0.0.1", port);
@@ -116,13 +116,13 @@ TEST(NetworkClientSync, ARefusedConnectionFailsWithMessage107) {
         } catch (const NetworkHelper::network_error& error) {
             EXPECT_EQ(What(error), Message(107));
         }
-        EXPECT_TRUE(log.Has(2, "connect()呼び出しに失敗[111]"));
-        EXPECT_TRUE(log.Has(1, "全てのconnect呼び出しに失敗"));
+        EXPECT_TRUE(Logged(log, 2, "connect()呼び出しに失敗[111]"));
+        EXPECT_TRUE(Logged(log, 1, "全てのconnect呼び出しに失敗"));
         EXPECT_THROW(client.Send("x"), NetworkHelper::network_error); // no socket left behind
     }
     {
         NetworkState state(true);
-        RecordingLog log;
+        LogCapture log;
         NetworkClientSync client;
         try {
             client.Connect(u"127.0.0.1", port);
@@ -130,7 +130,7 @@ TEST(NetworkClientSync, ARefusedConnectionFailsWithMessage107) {
         } catch (const NetworkHelper::network_error& error) {
             EXPECT_EQ(What(error), Message(107) + " connect[111]");
         }
-        EXPECT_TRUE(log.Has(1, "connect()呼び出しに失敗[111]"));
+        EXPECT_TRUE(Logged(log, 1, "connect()呼び出しに失敗[111]"));
     }
 }
 
@@ -147,7 +147,7 @@ TEST(NetworkClientSync, AnUnknownHostFailsWithTheLookupsCode) {
     }
     {
         NetworkState state(true);
-        RecordingLog log;
+        LogCapture log;
         NetworkClientSync client;
         try {
             client.Connect(u"no-such-host.invalid", 80);
@@ -155,11 +155,7 @@ TEST(NetworkClientSync, AnUnknownHostFailsWithTheLookupsCode) {
         } catch (const NetworkHelper::network_error& error) {
             EXPECT_EQ(What(error).rfind(Message(107) + " gethostbyname[", 0), 0u) << What(error);
         }
-        bool logged = false;
-        for (const auto& line : log.Lines()) {
-            logged |= line.first == 1 && line.second.rfind("gethostbyname呼び出しに失敗[", 0) == 0;
-        }
-        EXPECT_TRUE(logged);
+        EXPECT_FALSE(log.Texts(1, "gethostbyname呼び出しに失敗[").empty());
         client.Close(); // the classic path's socket stays until here
     }
 }
@@ -167,7 +163,7 @@ TEST(NetworkClientSync, AnUnknownHostFailsWithTheLookupsCode) {
 TEST(NetworkClientSync, WithoutASocketSendAndReceiveFailWithMessage105) {
     LoopbackServer server([](LoopbackServer& self, int fd, int) { self.WaitForClose(fd); });
     NetworkState state;
-    RecordingLog log;
+    LogCapture log;
     NetworkClientSync never;
     never.Close(); // nothing to close: no log
     EXPECT_TRUE(log.Lines().empty());
@@ -191,15 +187,13 @@ TEST(NetworkClientSync, WithoutASocketSendAndReceiveFailWithMessage105) {
             EXPECT_EQ(What(error), Message(105));
         }
     }
-    for (const auto& line : log.Lines()) {
-        EXPECT_NE(line.first, 1) << line.second; // closing twice is no failure
-    }
+    EXPECT_TRUE(log.Texts(1).empty()) << "closing twice is no failure";
 }
 
 TEST(NetworkClientSync, APeerThatClosesWhileWeSendGivesASendFailureNotASignal) {
     LoopbackServer server([](LoopbackServer&, int, int) {}); // closes at once, reading nothing
     NetworkState state;
-    RecordingLog log;
+    LogCapture log;
     NetworkClientSync client;
     client.Connect(u"127.0.0.1", server.Port());
     while (server.Connections() == 0) {
@@ -215,18 +209,14 @@ TEST(NetworkClientSync, APeerThatClosesWhileWeSendGivesASendFailureNotASignal) {
     } catch (const NetworkHelper::network_error& error) {
         const std::string text = What(error);
         EXPECT_TRUE(text == Message(109) + "  send[32]" || text == Message(109) + "  send[104]") << text;
-        bool logged = false;
-        for (const auto& line : log.Lines()) {
-            logged |= line.first == 1 && line.second.rfind("送信に失敗しました。send[", 0) == 0;
-        }
-        EXPECT_TRUE(logged);
+        EXPECT_FALSE(log.Texts(1, "送信に失敗しました。send[").empty());
     }
 }
 
 TEST(NetworkClientSync, ASilentPeerRunsOutTheReceiveTimeLimit) {
     LoopbackServer server([](LoopbackServer& self, int fd, int) { self.WaitForClose(fd); });
     NetworkState state;
-    RecordingLog log;
+    LogCapture log;
     NetworkClientSync client(200ms);
     client.Connect(u"127.0.0.1", server.Port());
     char buffer[512];
@@ -236,7 +226,7 @@ TEST(NetworkClientSync, ASilentPeerRunsOutTheReceiveTimeLimit) {
     } catch (const NetworkHelper::network_error& error) {
         EXPECT_EQ(What(error), Message(106) + "  recv[110]");
     }
-    EXPECT_TRUE(log.Has(1, "受信に失敗しました。recv[110]"));
+    EXPECT_TRUE(Logged(log, 1, "受信に失敗しました。recv[110]"));
 }
 
 TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit) {
@@ -258,7 +248,7 @@ TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit
     std::this_thread::sleep_for(50ms);
 
     NetworkState state;
-    RecordingLog log;
+    LogCapture log;
     NetworkClientSync client(300ms);
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -268,7 +258,7 @@ TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit
         EXPECT_EQ(What(error), Message(107));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    EXPECT_TRUE(log.Has(2, "connect()呼び出しに失敗[110]"));
+    EXPECT_TRUE(Logged(log, 2, "connect()呼び出しに失敗[110]"));
     for (int fd : fillers) {
         ::close(fd);
     }
@@ -291,16 +281,12 @@ TEST(NetworkClientSync, AnUnreachableFirstAddressIsPassedOverForTheNext) {
     }
     LoopbackServer server([](LoopbackServer&, int fd, int) { LoopbackServer::SendAll(fd, "hi"); });
     NetworkState state;
-    RecordingLog log;
+    LogCapture log;
     NetworkClientSync client;
     client.Connect(u"localhost", server.Port());
     char buffer[512];
     EXPECT_EQ(client.Receive(buffer), 2);
-    bool failedFirst = false;
-    for (const auto& line : log.Lines()) {
-        failedFirst |= line.first == 2 && line.second.rfind("connect()呼び出しに失敗[", 0) == 0;
-    }
-    EXPECT_TRUE(failedFirst);
+    EXPECT_FALSE(log.Texts(2, "connect()呼び出しに失敗[").empty());
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST(NetworkHelper, AFailedLookupIsLoggedAndThrownWithItsCode) {
     };
     for (const Case& c : {Case{false, "getaddrinfo"}, Case{true, "gethostbyname"}}) {
         NetworkState state(c.classic);
-        RecordingLog log;
+        LogCapture log;
         try {
             Resolve(u"no-such-host.invalid");
             FAIL() << "resolved";
@@ -87,7 +87,7 @@ TEST(NetworkHelper, AFailedLookupIsLoggedAndThrownWithItsCode) {
             const std::string code = text.substr(prefix.size(), text.size() - prefix.size() - 1);
             EXPECT_TRUE(std::regex_match(code, std::regex("-?[0-9]+"))) << text;
             EXPECT_NE(code, "0");
-            EXPECT_TRUE(log.Has(1, std::string("ホスト情報の取得に失敗しました。") + c.call + "[" + code + "]"));
+            EXPECT_TRUE(Logged(log, 1, std::string("ホスト情報の取得に失敗しました。") + c.call + "[" + code + "]"));
         }
     }
 }

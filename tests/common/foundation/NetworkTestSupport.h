@@ -1,49 +1,21 @@
-// Helpers of the network tests: a log that records its lines, and the network bound or not.
+// Helpers of the network tests: log lines looked up, and the network bound or not.
 #pragma once
 
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/Utf8.h"
+#include "tests/support/LogCapture.h"
 
-#include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
 
-// Records every line (level and text) while it is the process's log writer.
-class RecordingLog final : public LogWriter {
-public:
-    RecordingLog() : previous_(g_logWriter) {
-        threshold = 4;
-        g_logWriter = this;
-    }
-    ~RecordingLog() override { g_logWriter = previous_; }
-
-    void Log(const std::u16string&, int, const std::u16string& text, int level) override {
-        if (level <= threshold) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.emplace_back(level, ToUtf8(text));
+// Whether `log` holds a line with exactly this level and text.
+inline bool Logged(const LogCapture& log, int level, const std::string& text) {
+    for (const LogCapture::Line& line : log.Lines()) {
+        if (line.level == level && line.text == text) {
+            return true;
         }
     }
-    std::vector<std::pair<int, std::string>> Lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    // Whether a line with exactly this level and text was written.
-    bool Has(int level, const std::string& text) const {
-        for (const auto& line : Lines()) {
-            if (line.first == level && line.second == text) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    LogWriter* previous_;
-    mutable std::mutex mutex_;
-    std::vector<std::pair<int, std::string>> lines_;
-};
+    return false;
+}
 
 // The address-information functions bound (the programs' state after start-up) or, with
 // `classic`, forgotten; bound again at the end either way.
