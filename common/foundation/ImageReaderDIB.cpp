@@ -16,11 +16,15 @@ constexpr uint32_t kInfoHeaderSize = 40;
 // fails before its whole size is ever held.
 constexpr size_t kReadBlock = 1 << 20;
 
-bool IsIndexed(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
+bool IsIndexed(int bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
 
 } // namespace
 
-ImageReaderDIB::~ImageReaderDIB() { Free(); }
+ImageReaderDIB::~ImageReaderDIB() {
+    Free();
+}
 
 void ImageReaderDIB::Free() {
     fileHeader_.reset();

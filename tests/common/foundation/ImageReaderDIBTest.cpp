@@ -88,7 +88,8 @@ struct BmpFile {
                     row[3 * x + 2] = static_cast<char>(c.GetRed());
                 } else if (bits == 1 || bits == 2 || bits == 4 || bits == 8) {
                     const int bit = x * bits;
-                    row[bit / 8] = static_cast<char>(row[bit / 8] | (Index(x, y, bits) << (8 - bits - bit % 8)));
+                    row[bit / 8] =
+                        static_cast<char>(row[bit / 8] | (Index(x, y, bits) << (8 - bits - bit % 8)));
                 }
             }
             rows += row;
@@ -121,7 +122,8 @@ void ExpectPicture(const Image& image, const BmpFile& bmp) {
             if (bmp.bits == 24) {
                 ASSERT_EQ(image.GetPixelColor(Point(x, y), true), BmpFile::Rgb(x, y)) << x << "," << y;
             } else {
-                ASSERT_EQ(image.GetPixelIndex(Point(x, y), true), BmpFile::Index(x, y, bmp.bits)) << x << "," << y;
+                ASSERT_EQ(image.GetPixelIndex(Point(x, y), true), BmpFile::Index(x, y, bmp.bits))
+                    << x << "," << y;
             }
         }
     }
@@ -248,7 +250,8 @@ TEST(ImageReaderDIB, DamagedAndHostileFilesFailCleanly) {
     const Case cases[] = {
         {"wrong signature", [](BmpFile& b) { b.signature = 0x4D43; }, whole, typeid(Image::format_error),
          u"Format error."},
-        {"top-down rows", [](BmpFile& b) { b.height = -5; }, whole, typeid(Image::format_error), u"Format error."},
+        {"top-down rows", [](BmpFile& b) { b.height = -5; }, whole, typeid(Image::format_error),
+         u"Format error."},
         {"RLE compression", [](BmpFile& b) { b.compression = 1; }, whole, typeid(Image::format_error),
          u"Format error."},
         {"300 palette entries", [](BmpFile& b) { b.clrUsed = 300; }, whole, typeid(Image::format_error),

@@ -51,7 +51,8 @@ TEST(ImageReaderManager, UnknownExtensionsFailWithMessage126) {
 // A factory that serves a given extension list and counts its destruction.
 class CountingFactory final : public ImageReaderFactory {
 public:
-    CountingFactory(std::u16string name, std::vector<std::u16string> extensions, std::vector<std::u16string>& gone)
+    CountingFactory(std::u16string name, std::vector<std::u16string> extensions,
+                    std::vector<std::u16string>& gone)
         : ImageReaderFactory(std::move(name), std::move(extensions)), gone_(gone) {}
     ~CountingFactory() override { gone_.push_back(GetName()); }
     std::unique_ptr<ImageReader> Create() override { return std::make_unique<ImageReaderPNG>(); }
@@ -64,8 +65,10 @@ TEST(ImageReaderManager, FirstRegisteredWinsAndFactoriesDieInOrder) {
     std::vector<std::u16string> gone;
     {
         ImageReaderManager manager;
-        manager.AddFactory(std::make_unique<CountingFactory>(u"first", std::vector<std::u16string>{u"gif", u"png"}, gone));
-        manager.AddFactory(std::make_unique<CountingFactory>(u"second", std::vector<std::u16string>{u"png", u"tga"}, gone));
+        manager.AddFactory(
+            std::make_unique<CountingFactory>(u"first", std::vector<std::u16string>{u"gif", u"png"}, gone));
+        manager.AddFactory(
+            std::make_unique<CountingFactory>(u"second", std::vector<std::u16string>{u"png", u"tga"}, gone));
         EXPECT_EQ(manager.GetFactory(u"PNG").GetName(), u"first");
         EXPECT_EQ(manager.GetFactory(u"tga").GetName(), u"second");
         EXPECT_TRUE(gone.empty());
