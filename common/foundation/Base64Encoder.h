@@ -11,8 +11,7 @@
 //   std::u16string out;
 //   Base64Encoder<std::u16string::const_iterator, std::back_insert_iterator<std::u16string>> encoder;
 //   encoder.Encode(text.begin(), text.end(), std::back_inserter(out), true);
-template <class InputIterator, class OutputIterator>
-class Base64Encoder {
+template <class InputIterator, class OutputIterator> class Base64Encoder {
 public:
     Base64Encoder() = default;
     virtual ~Base64Encoder() = default;
@@ -56,7 +55,8 @@ private:
 
     // The four characters of the group, of which `count` (1 to 3) input characters are real.
     OutputIterator Write(OutputIterator out, int count) {
-        static constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        static constexpr char16_t kAlphabet[] =
+            u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         const uint8_t c0 = group_[0], c1 = group_[1], c2 = group_[2];
         *out++ = kAlphabet[c0 >> 2];
         *out++ = kAlphabet[((c0 & 3) << 4) | (c1 >> 4)];

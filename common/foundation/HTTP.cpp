@@ -105,7 +105,8 @@ bool IsSecretHeader(const std::u16string& name) {
 } // namespace
 
 bool HTTP::Scope::operator<(const Scope& other) const {
-    return std::tie(scheme, host, port, folder) < std::tie(other.scheme, other.host, other.port, other.folder);
+    return std::tie(scheme, host, port, folder) <
+           std::tie(other.scheme, other.host, other.port, other.folder);
 }
 
 HTTP::~HTTP() = default;
@@ -182,7 +183,8 @@ void HTTP::Attempts() {
         size_t matched = 0;
         for (const auto& [scope, value] : credentials_) {
             if (scope.scheme == here.scheme && scope.host == here.host && scope.port == here.port &&
-                here.folder.compare(0, scope.folder.size(), scope.folder) == 0 && scope.folder.size() >= matched) {
+                here.folder.compare(0, scope.folder.size(), scope.folder) == 0 &&
+                scope.folder.size() >= matched) {
                 credential = &value;
                 matched = scope.folder.size();
             }

@@ -17,7 +17,9 @@ namespace {
 
 using network_error = NetworkHelper::network_error;
 
-std::u16string Code(int code) { return IntToString(code); }
+std::u16string Code(int code) {
+    return IntToString(code);
+}
 
 // Closes a socket that failed to connect; a failure is only logged. Returns the errno of the
 // failed close, or 0.
@@ -35,7 +37,9 @@ int CloseAfterFailure(int fd) {
 NetworkClientSync::NetworkClientSync(std::chrono::milliseconds timeout)
     : timeout_(timeout.count() > 0 ? timeout : std::chrono::milliseconds::zero()) {}
 
-NetworkClientSync::~NetworkClientSync() { Close(); }
+NetworkClientSync::~NetworkClientSync() {
+    Close();
+}
 
 void NetworkClientSync::Connect(const std::u16string& host, int port) {
     Close();

@@ -17,7 +17,8 @@ int LookUpIPv4(const std::string& host, std::vector<in_addr>& addresses) {
         hostent entry{};
         hostent* result = nullptr;
         int error = 0;
-        const int rc = ::gethostbyname2_r(host.c_str(), AF_INET, &entry, work.data(), work.size(), &result, &error);
+        const int rc =
+            ::gethostbyname2_r(host.c_str(), AF_INET, &entry, work.data(), work.size(), &result, &error);
         if (rc == ERANGE && work.size() < (1u << 20)) {
             work.resize(work.size() * 2);
             continue;

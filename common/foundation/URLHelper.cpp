@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsUnsafe(char16_t c) { return c <= u' ' || c == 0x7F; }
+bool IsUnsafe(char16_t c) {
+    return c <= u' ' || c == 0x7F;
+}
 
 } // namespace
 

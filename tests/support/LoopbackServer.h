@@ -59,7 +59,9 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return port_; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     bool Stopping() const { return stop_; }
     int Connections() const { return connections_; }
 
@@ -121,7 +123,8 @@ public:
 private:
     static size_t ContentLength(const std::string& head) {
         std::string lower = head;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         const size_t at = lower.find("\r\ncontent-length:");
         return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
     }

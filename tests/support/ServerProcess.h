@@ -28,7 +28,8 @@ public:
     // Starts the program with the arguments that `arguments(port)` gives for a free loopback
     // port, its output going to `outputPath`, and waits (at most 10 s) until the port accepts
     // connections. A start that fails (the port taken in between) is tried again with another port.
-    ServerProcess(const std::string& program, const std::function<std::vector<std::string>(int port)>& arguments,
+    ServerProcess(const std::string& program,
+                  const std::function<std::vector<std::string>(int port)>& arguments,
                   const std::string& outputPath) {
         const std::string path = FindProgram(program);
         if (path.empty()) {
@@ -92,8 +93,8 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);

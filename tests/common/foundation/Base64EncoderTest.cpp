@@ -17,7 +17,9 @@ std::u16string Encode(const std::u16string& input) {
     return out;
 }
 
-std::u16string Repeat(char16_t c, size_t count) { return std::u16string(count, c); }
+std::u16string Repeat(char16_t c, size_t count) {
+    return std::u16string(count, c);
+}
 
 TEST(Base64Encoder, MatchesTheStandardAlphabetAndPadding) {
     struct Case {

@@ -14,9 +14,12 @@
 
 namespace {
 
-std::string Message(int number) { return ToUtf8(GetCommonMessage(number)); }
+std::string Message(int number) {
+    return ToUtf8(GetCommonMessage(number));
+}
 
-const std::string kWords = "\x8c\x8e\x81\x43\x82\xc2\x82\xab\r\n\x89\xd4\x81\x43\x82\xcd\x82\xc8\r\n"; // 月,つき 花,はな
+const std::string kWords =
+    "\x8c\x8e\x81\x43\x82\xc2\x82\xab\r\n\x89\xd4\x81\x43\x82\xcd\x82\xc8\r\n"; // 月,つき 花,はな
 
 // nginx in one process (no worker to switch users, so the same set-up works with and without
 // root), everything it writes inside the test's folder.
@@ -39,23 +42,35 @@ std::unique_ptr<ServerProcess> StartNginx(const TempDir& dir) {
         }
         hops += "location = /four/5 { return 200 \"arrived\"; }\n";
         hops += "location = /five/6 { return 200 \"too far\"; }\n";
-        TempDir::WriteFile(root + "/nginx.conf",
-                           "daemon off;\nmaster_process off;\npid " + root + "/nginx.pid;\nerror_log " + root +
-                               "/error.log;\nevents { worker_connections 64; }\nhttp {\n"
-                               "  access_log off;\n"
-                               "  client_body_temp_path " + root + "/body;\n  proxy_temp_path " + root + "/proxy;\n"
-                               "  fastcgi_temp_path " + root + "/fastcgi;\n  uwsgi_temp_path " + root + "/uwsgi;\n"
-                               "  scgi_temp_path " + root + "/scgi;\n"
-                               "  server {\n    listen 127.0.0.1:" + p + ";\n    root " + root + "/www;\n"
-                               // the form echo: the proxied request carries what the client sent
-                               "    location = /form { proxy_pass http://127.0.0.1:" + p + "/echo;\n"
-                               "      proxy_set_header X-Method $request_method;\n"
-                               "      proxy_set_header X-Length $http_content_length;\n"
-                               "      proxy_set_header X-Type $http_content_type;\n"
-                               "      proxy_set_header X-Body $request_body; }\n"
-                               "    location = /echo { return 200 \"$http_x_method|$http_x_length|$http_x_type|$http_x_body\"; }\n"
-                               "    location /private/ { auth_basic \"Quellan Ranking\"; auth_basic_user_file " + root +
-                               "/htpasswd; }\n" + hops + "  }\n}\n");
+        TempDir::WriteFile(
+            root + "/nginx.conf",
+            "daemon off;\nmaster_process off;\npid " + root + "/nginx.pid;\nerror_log " + root +
+                "/error.log;\nevents { worker_connections 64; }\nhttp {\n"
+                "  access_log off;\n"
+                "  client_body_temp_path " +
+                root + "/body;\n  proxy_temp_path " + root +
+                "/proxy;\n"
+                "  fastcgi_temp_path " +
+                root + "/fastcgi;\n  uwsgi_temp_path " + root +
+                "/uwsgi;\n"
+                "  scgi_temp_path " +
+                root +
+                "/scgi;\n"
+                "  server {\n    listen 127.0.0.1:" +
+                p + ";\n    root " + root +
+                "/www;\n"
+                // the form echo: the proxied request carries what the client sent
+                "    location = /form { proxy_pass http://127.0.0.1:" +
+                p +
+                "/echo;\n"
+                "      proxy_set_header X-Method $request_method;\n"
+                "      proxy_set_header X-Length $http_content_length;\n"
+                "      proxy_set_header X-Type $http_content_type;\n"
+                "      proxy_set_header X-Body $request_body; }\n"
+                "    location = /echo { return 200 "
+                "\"$http_x_method|$http_x_length|$http_x_type|$http_x_body\"; }\n"
+                "    location /private/ { auth_basic \"Quellan Ranking\"; auth_basic_user_file " +
+                root + "/htpasswd; }\n" + hops + "  }\n}\n");
         return std::vector<std::string>{"-p", root, "-c", root + "/nginx.conf", "-e", root + "/error.log"};
     };
     return std::make_unique<ServerProcess>("nginx", config, root + "/nginx.out");
@@ -67,12 +82,12 @@ std::unique_ptr<ServerProcess> StartTinyproxy(const TempDir& dir, bool basicAuth
     const std::string root = dir.Path().string() + (basicAuth ? "/auth-proxy" : "/proxy");
     std::filesystem::create_directories(root);
     const auto config = [root, basicAuth](int port) {
-        TempDir::WriteFile(root + "/tinyproxy.conf", "Port " + std::to_string(port) +
-                                                         "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\n"
-                                                         "Allow 127.0.0.1\nLogLevel Connect\nLogFile \"" +
-                                                         root + "/tinyproxy.log\"\nPidFile \"" + root +
-                                                         "/tinyproxy.pid\"\n" +
-                                                         (basicAuth ? "BasicAuth proxyuser proxypass\n" : ""));
+        TempDir::WriteFile(root + "/tinyproxy.conf",
+                           "Port " + std::to_string(port) +
+                               "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\n"
+                               "Allow 127.0.0.1\nLogLevel Connect\nLogFile \"" +
+                               root + "/tinyproxy.log\"\nPidFile \"" + root + "/tinyproxy.pid\"\n" +
+                               (basicAuth ? "BasicAuth proxyuser proxypass\n" : ""));
         return std::vector<std::string>{"-d", "-c", root + "/tinyproxy.conf"};
     };
     return std::make_unique<ServerProcess>("tinyproxy", config, root + "/tinyproxy.out");
@@ -108,7 +123,8 @@ TEST_F(HTTPServerTest, GetAndPostWithFormBodies) {
         std::string echoed;
     };
     const Case cases[] = {
-        {"id=%83v%83%8C%83C%83%84&score=1200&comment=abc", "POST|46|application/x-www-form-urlencoded|id=%83v%83%8C%83C%83%84&score=1200&comment=abc"},
+        {"id=%83v%83%8C%83C%83%84&score=1200&comment=abc",
+         "POST|46|application/x-www-form-urlencoded|id=%83v%83%8C%83C%83%84&score=1200&comment=abc"},
         {"", "POST|0|application/x-www-form-urlencoded|"},
     };
     for (const Case& c : cases) {

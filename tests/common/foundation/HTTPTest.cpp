@@ -1,7 +1,7 @@
 // The HTTP client against scripted loopback servers: what it sends, what it makes of malformed or
 // unusual answers, redirects, credentials and their scope, and its failures.
-#include "common/foundation/CommonMessage.h"
 #include "common/foundation/HTTP.h"
+#include "common/foundation/CommonMessage.h"
 #include "platform/Random.h"
 #include "tests/common/foundation/HTTPTestSupport.h"
 #include "tests/common/foundation/NetworkTestSupport.h"
@@ -16,8 +16,12 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Message(int number) { return ToUtf8(GetCommonMessage(number)); }
-std::u16string Wide(const std::string& text) { return FromUtf8(text); }
+std::string Message(int number) {
+    return ToUtf8(GetCommonMessage(number));
+}
+std::u16string Wide(const std::string& text) {
+    return FromUtf8(text);
+}
 
 const std::string kOk = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nbody";
 
@@ -40,16 +44,17 @@ protected:
 };
 
 TEST_F(HTTPTest, AGetSendsThePathHostAndSortedHeadersAndKeepsTheResponse) {
-    LoopbackServer server(LoopbackServer::Replies(
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Word: \x83\x4e\x83\x47\x83\x89\r\n\r\n\x82\xa0line\r\n"}));
+    LoopbackServer server(LoopbackServer::Replies({"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Word: "
+                                                   "\x83\x4e\x83\x47\x83\x89\r\n\r\n\x82\xa0line\r\n"}));
     http_.requestHeaders[u"User-Agent"] = u"Quellan";
     http_.requestHeaders[u"Accept"] = u"*/*";
     http_.Request(u"GET", Wide(server.Url("/words/list.txt?id=3&n=2")));
 
     const std::string port = std::to_string(server.Port());
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0], "GET /words/list.txt?id=3&n=2 HTTP/1.0\r\nAccept: */*\r\nHost: 127.0.0.1:" + port +
-                                        "\r\nUser-Agent: Quellan\r\n\r\n");
+    EXPECT_EQ(server.Requests()[0],
+              "GET /words/list.txt?id=3&n=2 HTTP/1.0\r\nAccept: */*\r\nHost: 127.0.0.1:" + port +
+                  "\r\nUser-Agent: Quellan\r\n\r\n");
     EXPECT_EQ(http_.statusCode, 200);
     EXPECT_EQ(http_.GetStatusText(), u"OK");
     EXPECT_EQ(http_.GetResponseBody(), "\x82\xa0line\r\n");
@@ -114,10 +119,11 @@ TEST_F(HTTPTest, PartsGoOutAsAMultipartBodyUnderADrawnBoundary) {
         EXPECT_EQ(boundary.substr(0, 27), std::string(27, '-'));
         EXPECT_EQ(boundary.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 27), std::string::npos);
 
-        const std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n\x83\x4e\r\n" +
-                                     "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; " +
-                                     "filename=\"score.csv\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
-                                     "a,b\r\n\x00\xff"s + "\r\n--" + boundary + "--\r\n";
+        const std::string expected =
+            "--" + boundary + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n\x83\x4e\r\n" + "--" +
+            boundary + "\r\nContent-Disposition: form-data; name=\"file\"; " +
+            "filename=\"score.csv\"\r\nContent-Type: application/octet-stream\r\n\r\n" + "a,b\r\n\x00\xff"s +
+            "\r\n--" + boundary + "--\r\n";
         const std::string body = request.substr(request.find("\r\n\r\n") + 4);
         EXPECT_EQ(body, expected);
         EXPECT_EQ(HeaderOf(request, "Content-Length"), std::to_string(expected.size()));
@@ -137,9 +143,10 @@ TEST_F(HTTPTest, TheHostHeaderNamesTheURLsHostWithANonDefaultPort) {
         std::string host;
     };
     const Case cases[] = {
-        {"http://ranking.example.jp/cgi/rank.pl?x=1", "GET http://ranking.example.jp/cgi/rank.pl?x=1 HTTP/1.0",
-         "ranking.example.jp"},
-        {"http://ranking.example.jp:8080/", "GET http://ranking.example.jp:8080/ HTTP/1.0", "ranking.example.jp:8080"},
+        {"http://ranking.example.jp/cgi/rank.pl?x=1",
+         "GET http://ranking.example.jp/cgi/rank.pl?x=1 HTTP/1.0", "ranking.example.jp"},
+        {"http://ranking.example.jp:8080/", "GET http://ranking.example.jp:8080/ HTTP/1.0",
+         "ranking.example.jp:8080"},
         {"http://[2001:db8::1]:81/a b", "GET http://[2001:db8::1]:81/a%20b HTTP/1.0", "[2001:db8::1]:81"},
     };
     for (const Case& c : cases) {
@@ -160,9 +167,11 @@ TEST_F(HTTPTest, ARedirectStartsAFreshAttemptAtTheNewAddress) {
         const std::string request = LoopbackServer::ReadRequest(fd);
         server.Record(request);
         if (index == 0) {
-            LoopbackServer::SendAll(fd, "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n");
+            LoopbackServer::SendAll(
+                fd, "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n");
         } else {
-            LoopbackServer::SendAll(fd, "HTTP/1.0 302 Found\r\nX-Old: 1\r\nlocation: " + target.Url("/b") + "\r\n\r\n");
+            LoopbackServer::SendAll(fd, "HTTP/1.0 302 Found\r\nX-Old: 1\r\nlocation: " + target.Url("/b") +
+                                            "\r\n\r\n");
         }
     });
     ScriptedAuthorization provider(u"player", u"pass");
@@ -244,8 +253,8 @@ TEST_F(HTTPTest, FiveRedirectsUseUpTheAttempts) {
         LoopbackServer server([redirects](LoopbackServer& self, int fd, int index) {
             self.Record(LoopbackServer::ReadRequest(fd));
             if (index < redirects) {
-                LoopbackServer::SendAll(fd, "HTTP/1.0 302 Found\r\nLocation: " + self.Url("/" + std::to_string(index + 1)) +
-                                                "\r\n\r\n");
+                LoopbackServer::SendAll(fd, "HTTP/1.0 302 Found\r\nLocation: " +
+                                                self.Url("/" + std::to_string(index + 1)) + "\r\n\r\n");
             } else {
                 LoopbackServer::SendAll(fd, kOk);
             }
@@ -271,8 +280,9 @@ TEST_F(HTTPTest, AnAuthorizationDemandIsAnsweredThroughTheProvider) {
         if (HeaderOf(request, "Authorization") == "Basic cGxheWVyOnBhc3M=") {
             LoopbackServer::SendAll(fd, "HTTP/1.0 200 OK\r\n\r\nwelcome");
         } else {
-            LoopbackServer::SendAll(fd, "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Ranking, "
-                                        "Quellan\"\r\n\r\n");
+            LoopbackServer::SendAll(fd,
+                                    "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Ranking, "
+                                    "Quellan\"\r\n\r\n");
         }
     });
     ScriptedAuthorization provider(u"player", u"pass");
@@ -286,7 +296,8 @@ TEST_F(HTTPTest, AnAuthorizationDemandIsAnsweredThroughTheProvider) {
     EXPECT_FALSE(HasHeader(server.Requests()[0], "Authorization"));
     EXPECT_TRUE(Logged(log, 2, "HTTP: 認証"));
     for (const auto& line : log.Lines()) {
-        EXPECT_EQ(line.text.find("cGxheWVy"), std::string::npos) << "the credential in the log: " << line.text;
+        EXPECT_EQ(line.text.find("cGxheWVy"), std::string::npos)
+            << "the credential in the log: " << line.text;
     }
     EXPECT_TRUE(Logged(log, 3, "Authorization: "));
 
@@ -348,7 +359,8 @@ TEST_F(HTTPTest, AuthorizationFailures) {
         {"WWW-Authenticate: basic REALM=\"r\"", true, true, Message(149), 5},
     };
     for (const Case& c : cases) {
-        LoopbackServer server(LoopbackServer::Replies({"HTTP/1.0 401 Unauthorized\r\n" + c.challengeHeader + "\r\n\r\n"}));
+        LoopbackServer server(
+            LoopbackServer::Replies({"HTTP/1.0 401 Unauthorized\r\n" + c.challengeHeader + "\r\n\r\n"}));
         ScriptedAuthorization provider(u"id", u"wrong", c.accept);
         http_.authorization = c.withProvider ? &provider : nullptr;
         LogCapture log;
@@ -411,14 +423,15 @@ TEST_F(HTTPTest, AProxyDemandFromAServerThatIsNoProxyIsAnOrdinaryAnswer) {
 
 TEST_F(HTTPTest, HttpsIsRefusedBeforeAnythingIsSent) {
     LoopbackServer server(LoopbackServer::Replies({kOk}));
-    for (const std::string& url : {"https://127.0.0.1:" + std::to_string(server.Port()) + "/", "HTTPS://127.0.0.1/"s}) {
+    for (const std::string& url :
+         {"https://127.0.0.1:" + std::to_string(server.Port()) + "/", "HTTPS://127.0.0.1/"s}) {
         http_.requestHeaders[u"User-Agent"] = u"Quellan";
         EXPECT_EQ(Failure(u"POST", url), "https の URL には対応していません。");
         EXPECT_TRUE(http_.requestHeaders.empty());
     }
     // A redirect there is refused the same way.
-    LoopbackServer redirect(LoopbackServer::Replies(
-        {"HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1:" + std::to_string(server.Port()) + "/\r\n\r\n"}));
+    LoopbackServer redirect(LoopbackServer::Replies({"HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1:" +
+                                                     std::to_string(server.Port()) + "/\r\n\r\n"}));
     EXPECT_EQ(Failure(u"GET", redirect.Url("/")), "https の URL には対応していません。");
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(server.Connections(), 0);

@@ -1,6 +1,6 @@
 // The blocking TCP client against scripted loopback peers: receiving, sending, failures, time limits.
-#include "common/foundation/CommonMessage.h"
 #include "common/foundation/NetworkClientSync.h"
+#include "common/foundation/CommonMessage.h"
 #include "tests/common/foundation/NetworkTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -15,7 +15,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Message(int number) { return ToUtf8(GetCommonMessage(number)); }
+std::string Message(int number) {
+    return ToUtf8(GetCommonMessage(number));
+}
 
 // A port on which nothing listens.
 int ClosedPort() {
@@ -96,11 +98,12 @@ TEST(NetworkClientSync, ConnectLogsItsStepsAndTriesEveryAddress) {
     EXPECT_TRUE(Logged(log, 3, "接続[127.0.0.1:" + port + "]"));
     EXPECT_TRUE(Logged(log, 3, "接続先情報 ai_family[2] ai_socktype[1] ai_protocol[6]"));
     EXPECT_TRUE(Logged(log, 3, "接続先アドレス-----"));
-    EXPECT_TRUE(Logged(log, 3, "02 00 " + [&] {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%02x %02x ", server.Port() >> 8, server.Port() & 0xFF);
-        return std::string(hex);
-    }() + "7f 00 00 01 00 00 00 00 00 00 00 00 "));
+    EXPECT_TRUE(Logged(
+        log, 3, "02 00 " + [&] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%02x %02x ", server.Port() >> 8, server.Port() & 0xFF);
+            return std::string(hex);
+        }() + "7f 00 00 01 00 00 00 00 00 00 00 00 "));
     EXPECT_TRUE(Logged(log, 3, "接続成功[127.0.0.1:" + port + "]"));
 }
 

@@ -1,6 +1,6 @@
 // Network start-up and name resolution: both lookup paths, appending, failures and their texts.
-#include "common/foundation/CommonMessage.h"
 #include "common/foundation/NetworkHelper.h"
+#include "common/foundation/CommonMessage.h"
 #include "tests/common/foundation/NetworkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,8 @@ TEST(NetworkHelper, AFailedLookupIsLoggedAndThrownWithItsCode) {
             const std::string code = text.substr(prefix.size(), text.size() - prefix.size() - 1);
             EXPECT_TRUE(std::regex_match(code, std::regex("-?[0-9]+"))) << text;
             EXPECT_NE(code, "0");
-            EXPECT_TRUE(Logged(log, 1, std::string("ホスト情報の取得に失敗しました。") + c.call + "[" + code + "]"));
+            EXPECT_TRUE(
+                Logged(log, 1, std::string("ホスト情報の取得に失敗しました。") + c.call + "[" + code + "]"));
         }
     }
 }

@@ -33,4 +33,6 @@ public:
     NetworkState& operator=(const NetworkState&) = delete;
 };
 
-inline std::string What(const myexception& error) { return ToUtf8(error.what()); }
+inline std::string What(const myexception& error) {
+    return ToUtf8(error.what());
+}

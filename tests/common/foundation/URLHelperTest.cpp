@@ -14,7 +14,8 @@ TEST(URLHelper, SplitsSchemeHostPortAndPath) {
         std::string path;
     };
     const Case cases[] = {
-        {u"http://www.example.jp:8080/cgi/word.pl?id=3&n=2", "http", "www.example.jp", 8080, "/cgi/word.pl?id=3&n=2"},
+        {u"http://www.example.jp:8080/cgi/word.pl?id=3&n=2", "http", "www.example.jp", 8080,
+         "/cgi/word.pl?id=3&n=2"},
         {u"http://www.example.jp/word.txt", "http", "www.example.jp", 80, "/word.txt"},
         {u"https://secure.example.jp/", "https", "secure.example.jp", 443, "/"},
         {u"ftp://files.example.jp/pub/a.txt", "ftp", "files.example.jp", 21, "/pub/a.txt"},
