@@ -88,10 +88,12 @@ std::u16string FolderOf(const std::u16string& path) {
 std::u16string HostHeader(const URLHelper& url) {
     std::u16string host = url.GetHost();
     if (host.find(u':') != std::u16string::npos) {
-        host = u"[" + host + u"]";
+        host.insert(host.begin(), u'[');
+        host.push_back(u']');
     }
     if (url.port != URLHelper::DefaultPort(url.GetScheme())) {
-        host += u":" + IntToString(url.port);
+        host.push_back(u':');
+        host += IntToString(url.port);
     }
     return host;
 }
