@@ -188,6 +188,7 @@ inline constexpr Result DSERR_INVALIDPARAM = E_INVALIDARG;
 inline constexpr Result DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
 inline constexpr Result DPNERR_GENERIC = E_FAIL;
 inline constexpr Result DPNERR_INVALIDPARAM = E_INVALIDARG;
+inline constexpr Result DPNERR_INVALIDPOINTER = E_POINTER;
 inline constexpr Result DPNERR_OUTOFMEMORY = E_OUTOFMEMORY;
 inline constexpr Result DPNERR_UNSUPPORTED = E_NOTIMPL;
 inline constexpr Result DPNSUCCESS_PENDING = E_PENDING;

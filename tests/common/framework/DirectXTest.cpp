@@ -63,6 +63,8 @@ public:
 class StandalonePlay final : public Standalone<DirectPlay> {
 public:
     platform::Guid GetApplicationGuid() override { return {}; }
+    std::u16string GetSessionName() override { return u"session"; }
+    std::u16string GetPlayerName() override { return u"player"; }
 };
 
 TEST(DirectX, EachPartAcceptsOnlyItsOwnConfigurationRecord) {
