@@ -30,6 +30,8 @@ protected:
     void Draw(int32_t) override {}
     void Exec(int32_t) override { calls_.push_back(std::chrono::steady_clock::now()); }
     platform::Guid GetApplicationGuid() override { return {}; }
+    std::u16string GetSessionName() override { return u"session"; }
+    std::u16string GetPlayerName() override { return u"player"; }
 
 private:
     std::vector<std::chrono::steady_clock::time_point> calls_;

@@ -45,6 +45,7 @@ constexpr bool Failed(Result result) {
     X(DDERR_INVALIDPIXELFORMAT, 0x88760091)                                                                  \
     X(DDERR_INVALIDRECT, 0x88760096)                                                                         \
     X(DDERR_NOCOOPERATIVELEVELSET, 0x887600D4)                                                               \
+    X(DDERR_NOCOLORKEY, 0x887600D7)                                                                          \
     X(DDERR_NOEXCLUSIVEMODE, 0x887600E1)                                                                     \
     X(DDERR_NOTFOUND, 0x887600FF)                                                                            \
     X(DDERR_OUTOFVIDEOMEMORY, 0x8876017C)                                                                    \
@@ -52,6 +53,8 @@ constexpr bool Failed(Result result) {
     X(DDERR_CANTLOCKSURFACE, 0x887601B3)                                                                     \
     X(DDERR_SURFACELOST, 0x887601C2)                                                                         \
     X(DDERR_WASSTILLDRAWING, 0x8876021C)                                                                     \
+    X(DDERR_INVALIDDIRECTDRAWGUID, 0x88760231)                                                               \
+    X(DDERR_NODIRECTDRAWHW, 0x88760233)                                                                      \
     X(DDERR_PRIMARYSURFACEALREADYEXISTS, 0x88760234)                                                         \
     X(DDERR_CLIPPERISUSINGHWND, 0x88760237)                                                                  \
     X(DDERR_NOCLIPPERATTACHED, 0x88760238)                                                                   \
@@ -62,6 +65,7 @@ constexpr bool Failed(Result result) {
     X(DDERR_CANTCREATEDC, 0x88760249)                                                                        \
     X(DDERR_NODC, 0x8876024A)                                                                                \
     X(DDERR_UNSUPPORTEDMODE, 0x8876024E)                                                                     \
+    X(DDERR_DCALREADYCREATED, 0x8876026C)                                                                    \
     /* Direct3D */                                                                                           \
     X(D3DERR_WRONGTEXTUREFORMAT, 0x88760818)                                                                 \
     X(D3DERR_DRIVERINTERNALERROR, 0x88760827)                                                                \
@@ -184,6 +188,7 @@ inline constexpr Result DSERR_INVALIDPARAM = E_INVALIDARG;
 inline constexpr Result DSERR_OUTOFMEMORY = E_OUTOFMEMORY;
 inline constexpr Result DPNERR_GENERIC = E_FAIL;
 inline constexpr Result DPNERR_INVALIDPARAM = E_INVALIDARG;
+inline constexpr Result DPNERR_INVALIDPOINTER = E_POINTER;
 inline constexpr Result DPNERR_OUTOFMEMORY = E_OUTOFMEMORY;
 inline constexpr Result DPNERR_UNSUPPORTED = E_NOTIMPL;
 inline constexpr Result DPNSUCCESS_PENDING = E_PENDING;

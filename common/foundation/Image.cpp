@@ -9,16 +9,26 @@
 
 namespace {
 
-bool IsIndexed(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8; }
+bool IsIndexed(int bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
 
-bool IsSupportedBitCount(int bits) { return IsIndexed(bits) || bits == 16 || bits == 24 || bits == 32; }
+bool IsSupportedBitCount(int bits) {
+    return IsIndexed(bits) || bits == 16 || bits == 24 || bits == 32;
+}
 
-int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+int Clamp(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
 
 // Where a packed index lies: byte x * bits / 8 of the row, shifted left by
 // 8 - bits - bits * (x mod (8 / bits)); (x * bits) mod 8 is that last product for 1, 2, 4, 8 bits.
-int IndexByte(int x, int bits) { return static_cast<int>(static_cast<int64_t>(x) * bits / 8); }
-int IndexShift(int x, int bits) { return 8 - bits - static_cast<int>((static_cast<int64_t>(x) * bits) % 8); }
+int IndexByte(int x, int bits) {
+    return static_cast<int>(static_cast<int64_t>(x) * bits / 8);
+}
+int IndexShift(int x, int bits) {
+    return 8 - bits - static_cast<int>((static_cast<int64_t>(x) * bits) % 8);
+}
 
 } // namespace
 
@@ -68,23 +78,41 @@ void Image::CreateBitmap() {
     h.biSizeImage = static_cast<uint32_t>(size);
 }
 
-bool Image::IsValid() const { return pixels_ != nullptr; }
+bool Image::IsValid() const {
+    return pixels_ != nullptr;
+}
 
-int Image::GetWidth() const { return header_ ? header_->bmiHeader.biWidth : 0; }
+int Image::GetWidth() const {
+    return header_ ? header_->bmiHeader.biWidth : 0;
+}
 
-int Image::GetHeight() const { return header_ ? header_->bmiHeader.biHeight : 0; }
+int Image::GetHeight() const {
+    return header_ ? header_->bmiHeader.biHeight : 0;
+}
 
-int Image::GetBitCount() const { return header_ ? header_->bmiHeader.biBitCount : 0; }
+int Image::GetBitCount() const {
+    return header_ ? header_->bmiHeader.biBitCount : 0;
+}
 
-int Image::GetStride() const { return stride_; }
+int Image::GetStride() const {
+    return stride_;
+}
 
-int Image::GetImageSize() const { return header_ ? static_cast<int>(header_->bmiHeader.biSizeImage) : 0; }
+int Image::GetImageSize() const {
+    return header_ ? static_cast<int>(header_->bmiHeader.biSizeImage) : 0;
+}
 
-bool Image::IsGray() const { return gray_; }
+bool Image::IsGray() const {
+    return gray_;
+}
 
-unsigned char* Image::GetBitmap() { return pixels_.get(); }
+unsigned char* Image::GetBitmap() {
+    return pixels_.get();
+}
 
-const unsigned char* Image::GetBitmap() const { return pixels_.get(); }
+const unsigned char* Image::GetBitmap() const {
+    return pixels_.get();
+}
 
 void Image::SetWidth(int width) {
     if (!header_) {
@@ -222,7 +250,9 @@ void Image::SetPaletteColor(int index, Color color) {
     q.rgbBlue = color.GetBlue();
 }
 
-int Image::GetColorsUsed() const { return header_ ? static_cast<int>(header_->bmiHeader.biClrUsed) : 0; }
+int Image::GetColorsUsed() const {
+    return header_ ? static_cast<int>(header_->bmiHeader.biClrUsed) : 0;
+}
 
 int Image::GetPaletteSize() const {
     const int bits = GetBitCount();

@@ -29,7 +29,9 @@ void ReadFromStream(png_structp png, png_bytep data, size_t count) {
 
 } // namespace
 
-ImageReaderPNG::~ImageReaderPNG() { Finish(); }
+ImageReaderPNG::~ImageReaderPNG() {
+    Finish();
+}
 
 void ImageReaderPNG::Read(Image& image, std::istream& stream) {
     target_ = &image;
@@ -182,8 +184,8 @@ void ImageReaderPNG::ReadRows() {
                     const int v = (c * a + back * (255 - a)) / 256;
                     return v > 255 ? 255 : v;
                 };
-                target_->SetPixelColor(point, Color(mix(p[2], backRed), mix(p[1], backGreen), mix(p[0], backBlue)),
-                                       true);
+                target_->SetPixelColor(
+                    point, Color(mix(p[2], backRed), mix(p[1], backGreen), mix(p[0], backBlue)), true);
             } else {
                 const unsigned char* p = row + 3 * static_cast<size_t>(x);
                 target_->SetPixelColor(point, Color(p[2], p[1], p[0]), true);

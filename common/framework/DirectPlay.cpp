@@ -1,6 +1,43 @@
 // The peer-session part of an application: hosting, searching, joining and session messages.
 #include "common/framework/DirectPlay.h"
 
+#include "common/foundation/CommonMessage.h"
+#include "common/foundation/LogWriter.h"
+#include "common/foundation/StringHelper.h"
+#include "platform/session/SessionResult.h"
+
+#include <cstring>
+
+using namespace platform;
+using namespace platform::session;
+
+
+namespace {
+
+// The separator lines around description and address dumps.
+constexpr const char16_t* kAppDescLine = u"------------------ AppDesc --------------------";
+constexpr const char16_t* kAddressLine = u"------------------ Address --------------------";
+
+// The longest wait for a join, and the step between two looks, in milliseconds.
+constexpr uint32_t kConnectWait = 30000;
+constexpr uint32_t kConnectPoll = 500;
+
+// The longest host name kept, and the longest session name an entry holds.
+constexpr std::size_t kHostNameLength = 1023;
+constexpr std::size_t kSessionNameLength = 259;
+
+bool Traced(int level) { return g_logWriter != nullptr && level <= g_logWriter->threshold; }
+
+void DumpBytes(const void* record, std::size_t size, int level) {
+    const auto* begin = static_cast<const unsigned char*>(record);
+    LogHexDump(begin, begin + size, g_logWriter, u"" __FILE__, __LINE__, level);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
 void DirectPlay::Init(const DirectXConfig& config) {
     const auto& record = ConfigRecord<DirectPlayConfig>(config, u"DirectPlay");
     applicationGuid = record.applicationGuid;
@@ -10,8 +47,508 @@ void DirectPlay::Init(const DirectXConfig& config) {
 
 void DirectPlay::Release() {
     Close();
+    connectPhaseEvent.Reset();
+    enumErrorEvent.Reset();
 }
 
-void DirectPlay::Initialize() {}
+std::unique_ptr<SessionPeer> DirectPlay::CreatePeer() { return CreateSessionPeer(); }
 
-void DirectPlay::Close() {}
+void DirectPlay::Initialize() {
+    LOG_LINE(2, u"DirectPlay: 初期化開始");
+    peer = CreatePeer();
+    if (!peer) {
+        LOG_LINE(1, u"DirectPlay: DirectPlay8Peer の作成に失敗[0x" + ResultHex(DPNERR_OUTOFMEMORY) + u"]");
+        throw init_error(FailureText(142, u"CoCreateInstance", DPNERR_OUTOFMEMORY));
+    }
+    const HRESULT result = peer->Initialize(this, &DirectPlay::MessageCallback, 0);
+    if (platform::Failed(result)) {
+        LOG_LINE(1, u"DirectPlay: DirectPlay Initialize 失敗[0x" + ResultHex(result) + u"]");
+        throw init_error(FailureText(142, u"Initialize", result));
+    }
+    LOG_LINE(2, u"DirectPlay: 初期化完了");
+}
+
+bool DirectPlay::GetServers(std::vector<ServerInfo>& servers) {
+    LOG_LINE(2, u"DirectPlay: GetServers 開始");
+    std::vector<DPN_SERVICE_PROVIDER_INFO> providers;
+    if (!peer || platform::Failed(peer->EnumServiceProviders(providers))) {
+        LOG_LINE(1, u"DirectPlay: EnumServiceProviders 失敗");
+        return false;
+    }
+    for (const auto& provider : providers) {
+        const std::u16string name = provider.pwszName != nullptr ? provider.pwszName : u"";
+        LOG_LINE(3, u"DirectPlay: SP[" + name + u"]追加");
+        servers.push_back(ServerInfo{name, provider.guid});
+    }
+    LOG_LINE(2, u"DirectPlay: GetServers 終了");
+    return true;
+}
+
+bool DirectPlay::SetServer(platform::Guid provider) {
+    LOG_LINE(2, u"DirectPlay: SetServer 開始");
+    DPN_SP_CAPS caps;
+    const HRESULT result = peer ? peer->GetSPCaps(provider, caps, 0) : DPNERR_UNINITIALIZED;
+    if (platform::Failed(result)) {
+        LOG_LINE(1, u"DirectPlay: GetSPCaps[0x" + ResultHex(result) + u"]");
+        throw exec_error(FailureText(143, u"GetSPCaps", result));
+    }
+    expireInterval = 3 * caps.dwDefaultEnumRetryInterval;
+    LOG_LINE(2, u"DirectPlay: EnumHostExpireInterval[" + IntToString(static_cast<int>(expireInterval)) + u"]");
+    // Each call starts both addresses afresh: a host name or port of an earlier search goes.
+    for (auto* address : {&deviceAddress, &hostAddress}) {
+        *address = std::make_unique<SessionAddress>();
+        const HRESULT set = (*address)->SetSP(provider);
+        if (platform::Failed(set)) {
+            LOG_LINE(1, u"DirectPlay: SetSP[0x" + ResultHex(set) + u"]");
+            throw exec_error(FailureText(143, u"SetSP", set));
+        }
+    }
+    LOG_LINE(2, u"DirectPlay: SetServer 終了");
+    serviceProvider = provider;
+    return true;
+}
+
+void DirectPlay::SetHostName(const std::u16string& name) { hostName = name.substr(0, kHostNameLength); }
+
+void DirectPlay::Close() {
+    deviceAddress.reset();
+    hostAddress.reset();
+    if (peer) {
+        peer->Close(0); // returns after the last message was handled
+        peer.reset();
+    }
+}
+
+void DirectPlay::Reset() {
+    // The flags are cleared after the close: closing completes a pending connect or search, and
+    // those completions must not be mistaken for the next join's.
+    DirectPlay::Close();
+    connectCompleted = false;
+    enumCompleted = false;
+    connectResult = 0;
+    enumHandle = 0;
+    DirectPlay::Initialize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hosting
+
+void DirectPlay::CreateSession() {
+    LOG_LINE(2, u"DirectPlay: CreateSession 開始");
+    isHost = true;
+    if (usePort) {
+        LOG_LINE(2, u"DirectPlay: ポート[" + IntToString(port) + u"]");
+        const uint32_t value = static_cast<uint32_t>(port);
+        const HRESULT result = deviceAddress ? deviceAddress->AddComponent(DPNA_KEY_PORT, &value, sizeof value,
+                                                                           DPNA_DATATYPE_DWORD)
+                                             : DPNERR_UNINITIALIZED;
+        if (platform::Failed(result)) {
+            LOG_LINE(1, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
+            throw exec_error(FailureText(144, u"AddComponent", result));
+        }
+    }
+    const std::u16string playerName = GetPlayerName();
+    DPN_PLAYER_INFO player;
+    player.dwInfoFlags = DPNINFO_NAME;
+    player.pwszName = playerName.c_str();
+    HRESULT result = peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
+    if (platform::Failed(result)) {
+        LOG_LINE(1, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
+        throw exec_error(FailureText(144, u"SetPeerInfo", result));
+    }
+    const std::u16string sessionName = GetSessionName();
+    DPN_APPLICATION_DESC description;
+    description.dwFlags = DPNSESSION_MIGRATE_HOST;
+    description.guidApplication = applicationGuid;
+    description.dwMaxPlayers = maxPlayers;
+    description.pwszSessionName = sessionName.c_str();
+    LOG_LINE(3, u"AppDesc");
+    LOG_LINE(3, kAppDescLine);
+    DumpBytes(&description, sizeof description, 3);
+    LOG_LINE(3, kAppDescLine);
+    if (!deviceAddress) {
+        LOG_LINE(1, u"DirectPlay: Host に失敗[0x" + ResultHex(DPNERR_INVALIDDEVICEADDRESS) + u"]");
+        throw exec_error(FailureText(144, u"Host", DPNERR_INVALIDDEVICEADDRESS));
+    }
+    LOG_LINE(3, u"DeviceAddress[" + deviceAddress->GetURL() + u"]");
+    result = peer->Host(description, *deviceAddress, DPNHOST_OKTOQUERYFORADDRESSING);
+    if (platform::Failed(result)) {
+        LOG_LINE(1, u"DirectPlay: Host に失敗[0x" + ResultHex(result) + u"]");
+        throw exec_error(FailureText(144, u"Host", result));
+    }
+    std::vector<std::unique_ptr<SessionAddress>> addresses;
+    if (peer->GetLocalHostAddresses(addresses, 0) == DPN_OK) {
+        LOG_LINE(3, kAddressLine);
+        for (const auto& address : addresses) {
+            LOG_LINE(3, address->GetURL());
+        }
+        LOG_LINE(3, kAddressLine);
+    }
+    LOG_LINE(2, u"DirectPlay: CreateSession 終了");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searching
+
+void DirectPlay::EnumSessions() {
+    LOG_LINE(2, u"DirectPlay: EnumSessions 開始");
+    sessionsChanged = true;
+    DPN_APPLICATION_DESC description;
+    description.guidApplication = GetApplicationGuid();
+    if (!hostAddress || !deviceAddress || !peer) {
+        LOG_LINE(1, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(DPNERR_UNINITIALIZED) + u"]");
+        throw exec_error(FailureText(144, u"EnumHosts", DPNERR_UNINITIALIZED));
+    }
+    if (!hostName.empty()) {
+        const HRESULT result =
+            hostAddress->AddComponent(DPNA_KEY_HOSTNAME, hostName.c_str(),
+                                      static_cast<uint32_t>((hostName.size() + 1) * sizeof(char16_t)), DPNA_DATATYPE_STRING);
+        if (platform::Failed(result)) {
+            LOG_LINE(1, u"DirectPlay: AddComponent(address) に失敗[0x" + ResultHex(result) + u"]");
+            throw exec_error(FailureText(144, u"AddComponent", result));
+        }
+        LOG_LINE(2, u"AddComponent(address) 完了");
+    }
+    if (usePort) {
+        LOG_LINE(2, u"AddComponent(port) 開始");
+        LOG_LINE(2, u"DirectPlay: ポート[" + IntToString(port) + u"]");
+        const uint32_t value = static_cast<uint32_t>(port);
+        for (SessionAddress* address : {hostAddress.get(), deviceAddress.get()}) {
+            const HRESULT result = address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD);
+            if (platform::Failed(result)) {
+                LOG_LINE(1, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
+                throw exec_error(FailureText(144, u"AddComponent", result));
+            }
+        }
+        LOG_LINE(2, u"AddComponent(port) 完了");
+    }
+    {
+        std::lock_guard<std::mutex> lock(enumStartMutex_);
+        DPNHANDLE handle = 0;
+        const HRESULT result = peer->EnumHosts(description, *hostAddress, *deviceAddress, INFINITE, 0, INFINITE,
+                                               &handle, DPNENUMHOSTS_OKTOQUERYFORADDRESSING);
+        if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
+            LOG_LINE(1, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(result) + u"]");
+            throw exec_error(FailureText(144, u"EnumHosts", result));
+        }
+        enumHandle = handle;
+    }
+    LOG_LINE(2, u"DirectPlay: EnumSessions 終了");
+}
+
+HRESULT DirectPlay::EnumHostsResponse(DPNMSG_ENUM_HOSTS_RESPONSE* message) {
+    if (connectPhaseEvent.Poll()) {
+        LOG_LINE(2, u"DirectPlay: EnumHostsResponse を無視");
+        return DPN_OK;
+    }
+    LOG_LINE(2, u"DirectPlay: EnumHostsResponse 受信");
+    const DPN_APPLICATION_DESC& received = *message->pApplicationDescription;
+    sessionLock.Enter(__FILE__);
+    SessionInfo* entry = nullptr;
+    for (SessionInfo& session : sessions) {
+        if (session.description && session.description->guidInstance == received.guidInstance) {
+            entry = &session;
+            break;
+        }
+    }
+    if (entry == nullptr) {
+        sessionsChanged = true;
+        for (SessionInfo& session : sessions) {
+            if (!session.valid) {
+                entry = &session;
+                break;
+            }
+        }
+        if (entry == nullptr) {
+            sessions.emplace_front();
+            entry = &sessions.front();
+        }
+    }
+    // The old description and addresses give way to the new ones.
+    entry->description.reset();
+    entry->descriptionName.clear();
+    entry->hostAddress = message->pAddressSender->Duplicate();
+    entry->deviceAddress = message->pAddressDevice->Duplicate();
+    entry->description = std::make_unique<DPN_APPLICATION_DESC>(received);
+    if (received.pwszSessionName != nullptr) {
+        entry->descriptionName = std::u16string(received.pwszSessionName).substr(0, kSessionNameLength);
+        entry->description->pwszSessionName = entry->descriptionName.c_str();
+    }
+    entry->lastSeen = GetClock().Now();
+    if (!entry->valid) {
+        sessionsChanged = true;
+    }
+    entry->name = entry->descriptionName;
+    entry->valid = true;
+    sessionLock.Leave(__FILE__);
+    return DPN_OK;
+}
+
+void DirectPlay::ExpireSessions() {
+    if (connectPhaseEvent.Poll()) {
+        LOG_LINE(2, u"DirectPlay: ExpireSessions を無視");
+        return;
+    }
+    const uint32_t now = GetClock().Now();
+    sessionLock.Enter(__FILE__);
+    for (SessionInfo& session : sessions) {
+        // Unsigned difference: right across the clock's wrap.
+        if (session.valid && now - session.lastSeen > expireInterval) {
+            session.valid = false;
+            sessionsChanged = true;
+            LOG_LINE(2, u"DirectPlay: Expire Sessions!");
+        }
+    }
+    sessionLock.Leave(__FILE__);
+}
+
+bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
+    if (connectPhaseEvent.Poll()) {
+        LOG_LINE(2, u"DirectPlay: GetSessions を無視");
+        return false;
+    }
+    if (enumErrorEvent.Poll()) {
+        enumErrorEvent.Reset();
+        LOG_LINE(2, u"DirectPlay: Enumエラー");
+        throw exec_error(GetCommonMessage(148));
+    }
+    sessionLock.Enter(__FILE__);
+    if (!sessionsChanged) {
+        sessionLock.Leave(__FILE__);
+        return false;
+    }
+    sessionsChanged = false;
+    for (SessionInfo& session : sessions) {
+        if (session.valid) {
+            LOG_LINE(2, u"DirectPlay: Add Session");
+            list.push_back(&session);
+        }
+    }
+    sessionLock.Leave(__FILE__);
+    return true;
+}
+
+void DirectPlay::FreeSessionInfo() {
+    LOG_LINE(2, u"DirectPlay: FreeSessionInfo 開始");
+    sessions.clear();
+    LOG_LINE(2, u"DirectPlay: FreeSessionInfo 終了");
+}
+
+void DirectPlay::CancelSessionEnum() {
+    LOG_LINE(2, u"DirectPlay: CancelSessionEnum 開始");
+    const DPNHANDLE handle = enumHandle;
+    if (handle != 0 && peer) {
+        peer->CancelAsyncOperation(handle, 0);
+    }
+    LOG_LINE(2, u"DirectPlay: CancelSessionEnum 終了");
+}
+
+HRESULT DirectPlay::AsyncOpCompleteMsg(DPNMSG_ASYNC_OP_COMPLETE* message) {
+    LOG_LINE(2, u"DirectPlay: AsyncOpCompleteMsg 受信");
+    if (platform::Failed(message->hResultCode)) {
+        LOG_LINE(1, u"DirectPlay: AsyncOpCompleteMsg HRESULT[0x" + ResultHex(message->hResultCode) + u"]");
+    }
+    std::lock_guard<std::mutex> lock(enumStartMutex_);
+    if (message->hAsyncOp != enumHandle) {
+        return DPN_OK;
+    }
+    if (platform::Failed(message->hResultCode)) {
+        enumErrorEvent.Set();
+    }
+    enumCompleted = true;
+    enumHandle = 0;
+    return DPN_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joining
+
+HRESULT DirectPlay::ConnectCompleteMsg(DPNMSG_CONNECT_COMPLETE* message) {
+    LOG_LINE(2, u"DirectPlay: ConnectCompleteMsg 受信");
+    LOG_LINE(2, u"DirectPlay: コード[" + IntToString(message->hResultCode) + u"]");
+    connectResult = message->hResultCode;
+    connectCompleted = true;
+    return DPN_OK;
+}
+
+void DirectPlay::StartConnectSession() {
+    LOG_LINE(2, u"DirectPlay: StartConnectSession");
+    connectPhaseEvent.Set();
+    if (!phaseHoldsLock_.load()) {
+        sessionLock.Enter(__FILE__);
+        phaseHoldsLock_ = true;
+    }
+}
+
+void DirectPlay::ConnectSession(SessionInfo& session) {
+    LOG_LINE(2, u"DirectPlay: ConnectSession 開始");
+    isHost = false;
+    LOG_LINE(2, u"SetPeerInfo 開始");
+    const std::u16string playerName = GetPlayerName();
+    DPN_PLAYER_INFO player;
+    player.dwInfoFlags = DPNINFO_NAME;
+    player.pwszName = playerName.c_str();
+    HRESULT result = peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
+    if (platform::Failed(result)) {
+        LOG_LINE(1, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
+        throw exec_error(FailureText(148, u"SetPeerInfo", result));
+    }
+    LOG_LINE(2, u"SetPeerInfo 完了");
+    if (!session.description || !session.hostAddress || !session.deviceAddress) {
+        // Not an entry that a search filled: nothing to connect to.
+        LOG_LINE(1, u"DirectPlay: Connect に失敗[0x" + ResultHex(DPNERR_INVALIDHOSTADDRESS) + u"]");
+        throw exec_error(FailureText(148, u"Connect", DPNERR_INVALIDHOSTADDRESS));
+    }
+    LOG_LINE(3, u"AppDesc");
+    LOG_LINE(3, kAppDescLine);
+    DumpBytes(session.description.get(), session.description->dwSize, 3);
+    LOG_LINE(3, kAppDescLine);
+    LOG_LINE(3, u"HostAddress[" + session.hostAddress->GetURL() + u"]");
+    LOG_LINE(3, u"DeviceAddress[" + session.deviceAddress->GetURL() + u"]");
+    LOG_LINE(2, u"Connect 開始");
+    connectResult = 0;
+    DPNHANDLE handle = 0;
+    result = peer->Connect(*session.description, *session.hostAddress, *session.deviceAddress, &handle,
+                           DPNCONNECT_OKTOQUERYFORADDRESSING);
+    connectHandle = handle;
+    if (result == DPNERR_HOSTREJECTEDCONNECTION) {
+        LOG_LINE(1, u"DirectPlay: 理由[参加拒否]");
+        throw exec_error(GetCommonMessage(146));
+    }
+    if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
+        LOG_LINE(1, u"DirectPlay: Connect に失敗[0x" + ResultHex(result) + u"]");
+        throw exec_error(FailureText(148, u"Connect", result));
+    }
+    LOG_LINE(2, u"DirectPlay: ConnectSession 終了");
+}
+
+void DirectPlay::EndConnectSession(bool wait) {
+    // Only the guard this phase took is released: never more often than it was taken.
+    if (phaseHoldsLock_.exchange(false)) {
+        sessionLock.Leave(__FILE__);
+    }
+    connectPhaseEvent.Reset();
+    if (!wait) {
+        return;
+    }
+    LOG_LINE(2, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 待ち");
+    platform::Clock& clock = GetClock();
+    const uint32_t start = clock.Now();
+    while (!(connectCompleted && enumCompleted)) {
+        clock.Sleep(kConnectPoll);
+        if (clock.Now() - start > kConnectWait) {
+            LOG_LINE(1, u"DirectPlay: Connect 失敗");
+            LOG_LINE(1, u"DirectPlay: 理由[タイムアウト]");
+            // The program gives this join up: cancel it, and leave a session it joined just now,
+            // so that a late acceptance cannot make this peer a member after all.
+            if (peer && connectHandle != 0 &&
+                peer->CancelAsyncOperation(connectHandle, 0) == DPNERR_CANNOTCANCEL) {
+                DirectPlay::Close();
+            }
+            throw exec_error(GetCommonMessage(145));
+        }
+    }
+    LOG_LINE(2, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 完了");
+    sessionLock.Enter(__FILE__);
+    FreeSessionInfo();
+    sessionLock.Leave(__FILE__);
+    const HRESULT result = connectResult;
+    if (result == DPNERR_HOSTREJECTEDCONNECTION) {
+        connectCompleted = false;
+        enumCompleted = false;
+        LOG_LINE(1, u"DirectPlay: Connect 失敗");
+        LOG_LINE(1, u"DirectPlay: 理由[参加拒否]");
+        throw exec_error(GetCommonMessage(146));
+    }
+    if (result != DPN_OK) {
+        connectCompleted = false;
+        enumCompleted = false;
+        LOG_LINE(1, u"DirectPlay: Connect 失敗");
+        LOG_LINE(1, u"DirectPlay: 理由[0x" + ResultHex(result) + u"]");
+        throw exec_error(GetCommonMessage(147) + u"[" + ErrorName(result) + u"]。");
+    }
+    connectResult = 0;
+    LOG_LINE(2, u"EndConnectSession");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+HRESULT DirectPlay::IndicateConnect(DPNMSG_INDICATE_CONNECT*) {
+    LOG_LINE(2, u"DirectPlay: IndicateConnect 受信");
+    return DPN_OK;
+}
+
+HRESULT DirectPlay::CreatePlayer(DPNMSG_CREATE_PLAYER*) {
+    LOG_LINE(2, u"DirectPlay: CreatePlayer 受信");
+    return DPN_OK;
+}
+
+HRESULT DirectPlay::DestroyPlayer(DPNMSG_DESTROY_PLAYER*) {
+    LOG_LINE(2, u"DirectPlay: DestroyPlayer 受信");
+    return DPN_OK;
+}
+
+HRESULT DirectPlay::Receive(DPNMSG_RECEIVE*) {
+    LOG_LINE(2, u"DirectPlay: Receive 受信");
+    return DPN_OK;
+}
+
+HRESULT DirectPlay::MessageCallback(void* context, uint32_t messageId, void* message) {
+    return static_cast<DirectPlay*>(context)->DispatchMessage(messageId, message);
+}
+
+HRESULT DirectPlay::DispatchMessage(uint32_t messageId, void* message) {
+    if (Traced(4)) {
+        LOG_LINE(4, u"Message ID[" + IntToString(static_cast<int32_t>(messageId)) + u"] Received");
+        LOG_LINE(4, u"--------------- Receive Message begin----------");
+        if (message != nullptr) {
+            uint32_t size = 0;
+            std::memcpy(&size, message, sizeof size);
+            DumpBytes(message, size, 4);
+        }
+        LOG_LINE(4, u"--------------- Receive Message end------------");
+    }
+    switch (messageId) {
+    case DPN_MSGID_ASYNC_OP_COMPLETE:
+        return AsyncOpCompleteMsg(static_cast<DPNMSG_ASYNC_OP_COMPLETE*>(message));
+    case DPN_MSGID_CONNECT_COMPLETE:
+        return ConnectCompleteMsg(static_cast<DPNMSG_CONNECT_COMPLETE*>(message));
+    case DPN_MSGID_CREATE_PLAYER:
+        return CreatePlayer(static_cast<DPNMSG_CREATE_PLAYER*>(message));
+    case DPN_MSGID_DESTROY_PLAYER:
+        return DestroyPlayer(static_cast<DPNMSG_DESTROY_PLAYER*>(message));
+    case DPN_MSGID_ENUM_HOSTS_RESPONSE:
+        return EnumHostsResponse(static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
+    case DPN_MSGID_HOST_MIGRATE:
+        return HostMigrated(*static_cast<DPNMSG_HOST_MIGRATE*>(message));
+    case DPN_MSGID_INDICATE_CONNECT:
+        return IndicateConnect(static_cast<DPNMSG_INDICATE_CONNECT*>(message));
+    case DPN_MSGID_RECEIVE:
+        return Receive(static_cast<DPNMSG_RECEIVE*>(message));
+    default:
+        return DPN_OK;
+    }
+}
+
+// Every peer learns the new host's id; only the peer it names takes the host role.
+HRESULT DirectPlay::HostMigrated(const DPNMSG_HOST_MIGRATE& message) {
+    bool local = false;
+    if (peer) {
+        std::vector<uint64_t> buffer(64);
+        uint32_t size = static_cast<uint32_t>(buffer.size() * sizeof(uint64_t));
+        HRESULT result = peer->GetPeerInfo(message.dpnidNewHostPlayer, nullptr, &size, 0);
+        if (result == DPNERR_BUFFERTOOSMALL) {
+            buffer.resize(size / sizeof(uint64_t) + 1);
+            auto* info = reinterpret_cast<DPN_PLAYER_INFO*>(buffer.data());
+            info->dwSize = sizeof(DPN_PLAYER_INFO);
+            result = peer->GetPeerInfo(message.dpnidNewHostPlayer, info, &size, 0);
+            local = result == DPN_OK && (info->dwPlayerFlags & DPNPLAYER_LOCAL) != 0;
+        }
+    }
+    isHost = local;
+    if (local) {
+        LOG_LINE(2, u"Application: ホストになりました");
+    }
+    return DPN_OK;
+}

@@ -6,5 +6,6 @@
 #include <ostream>
 
 inline void PrintTo(const Color& color, std::ostream* out) {
-    *out << "(" << int(color.GetRed()) << ", " << int(color.GetGreen()) << ", " << int(color.GetBlue()) << ")";
+    *out << "(" << int(color.GetRed()) << ", " << int(color.GetGreen()) << ", " << int(color.GetBlue())
+         << ")";
 }

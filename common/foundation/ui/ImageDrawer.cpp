@@ -72,8 +72,8 @@ int ImageDrawer::DrawPart(const Image& image, QPainter& painter, Point destinati
     if (!painter.isActive()) {
         return 0;
     }
-    const Rect part(std::max(source.left, 0), std::max(source.top, 0), std::min(source.right, image.GetWidth()),
-                    std::min(source.bottom, image.GetHeight()));
+    const Rect part(std::max(source.left, 0), std::max(source.top, 0),
+                    std::min(source.right, image.GetWidth()), std::min(source.bottom, image.GetHeight()));
     if (part.Width() <= 0 || part.Height() <= 0) {
         return 1;
     }
@@ -90,4 +90,6 @@ void ImageDrawer::Draw(const Image& image, QPainter& painter, Point destination,
     DrawPart(image, painter, destination, Rect(0, 0, image.GetWidth(), image.GetHeight()), realizePalette);
 }
 
-int ImageDrawer::RealizePalette(const Image&, QPainter&) { return 0; }
+int ImageDrawer::RealizePalette(const Image&, QPainter&) {
+    return 0;
+}

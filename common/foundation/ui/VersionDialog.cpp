@@ -20,7 +20,9 @@ VersionDialog::~VersionDialog() {
     }
 }
 
-int VersionDialog::DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
+int VersionDialog::DoModal() {
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
 
 bool VersionDialog::OnInitDialog() {
     link_ = findChild<QWidget*>(QString::number(LinkControlID));

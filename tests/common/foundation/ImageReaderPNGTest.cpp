@@ -108,17 +108,18 @@ TEST(ImageReaderPNG, EveryDepthAndColourTypeInterlacedOrNotWithOrWithoutBackgrou
         int colorType, depth, bits;
     };
     const Case cases[] = {
-        {PNG_COLOR_TYPE_PALETTE, 1, 1},    {PNG_COLOR_TYPE_PALETTE, 2, 2}, {PNG_COLOR_TYPE_PALETTE, 4, 4},
-        {PNG_COLOR_TYPE_PALETTE, 8, 8},    {PNG_COLOR_TYPE_GRAY, 1, 1},    {PNG_COLOR_TYPE_GRAY, 2, 2},
-        {PNG_COLOR_TYPE_GRAY, 4, 4},       {PNG_COLOR_TYPE_GRAY, 8, 8},    {PNG_COLOR_TYPE_GRAY, 16, 8},
-        {PNG_COLOR_TYPE_RGB, 8, 24},       {PNG_COLOR_TYPE_RGB, 16, 24},   {PNG_COLOR_TYPE_RGB_ALPHA, 8, 24},
+        {PNG_COLOR_TYPE_PALETTE, 1, 1},     {PNG_COLOR_TYPE_PALETTE, 2, 2}, {PNG_COLOR_TYPE_PALETTE, 4, 4},
+        {PNG_COLOR_TYPE_PALETTE, 8, 8},     {PNG_COLOR_TYPE_GRAY, 1, 1},    {PNG_COLOR_TYPE_GRAY, 2, 2},
+        {PNG_COLOR_TYPE_GRAY, 4, 4},        {PNG_COLOR_TYPE_GRAY, 8, 8},    {PNG_COLOR_TYPE_GRAY, 16, 8},
+        {PNG_COLOR_TYPE_RGB, 8, 24},        {PNG_COLOR_TYPE_RGB, 16, 24},   {PNG_COLOR_TYPE_RGB_ALPHA, 8, 24},
         {PNG_COLOR_TYPE_RGB_ALPHA, 16, 24},
     };
     for (const Case& c : cases) {
         for (bool interlaced : {false, true}) {
             for (bool withBackground : {false, true}) {
-                SCOPED_TRACE("colour type " + std::to_string(c.colorType) + ", depth " + std::to_string(c.depth) +
-                             (interlaced ? ", interlaced" : "") + (withBackground ? ", bKGD" : ""));
+                SCOPED_TRACE("colour type " + std::to_string(c.colorType) + ", depth " +
+                             std::to_string(c.depth) + (interlaced ? ", interlaced" : "") +
+                             (withBackground ? ", bKGD" : ""));
                 PngTestFile png = MakePicture(c.colorType, c.depth, interlaced);
                 if (withBackground) {
                     const uint16_t top = c.depth == 16 ? 0xFFFF : static_cast<uint16_t>((1 << c.depth) - 1);
@@ -136,8 +137,8 @@ TEST(ImageReaderPNG, EveryDepthAndColourTypeInterlacedOrNotWithOrWithoutBackgrou
                 EXPECT_EQ(image.IsGray(), c.colorType == PNG_COLOR_TYPE_GRAY);
                 if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
                     for (int i = 0; i < (1 << c.depth); ++i) {
-                        ASSERT_EQ(image.GetPaletteColor(i), Color(png.palette[i][0], png.palette[i][1],
-                                                                  png.palette[i][2]));
+                        ASSERT_EQ(image.GetPaletteColor(i),
+                                  Color(png.palette[i][0], png.palette[i][1], png.palette[i][2]));
                     }
                 }
                 if (c.colorType == PNG_COLOR_TYPE_GRAY) {
@@ -162,8 +163,9 @@ TEST(ImageReaderPNG, InterlacedTwinGivesTheSameBytes) {
         ReadPng(plain, MakePicture(colorType, depth, false).Write());
         ReadPng(interlaced, MakePicture(colorType, depth, true).Write());
         ASSERT_EQ(plain.GetImageSize(), interlaced.GetImageSize());
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.GetBitmap()), plain.GetImageSize()),
-                  std::string(reinterpret_cast<const char*>(interlaced.GetBitmap()), interlaced.GetImageSize()));
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(plain.GetBitmap()), plain.GetImageSize()),
+            std::string(reinterpret_cast<const char*>(interlaced.GetBitmap()), interlaced.GetImageSize()));
     }
 }
 
@@ -214,10 +216,17 @@ TEST(ImageReaderPNG, AlphaIsMixedOverTheBackground) {
         {"transparent over no bKGD is black", 8, std::nullopt, {200, 100, 50, 0}, Color(0, 0, 0)},
         {"opaque 255 comes out as 254", 8, std::nullopt, {255, 255, 255, 255}, Color(254, 254, 254)},
         {"half over black", 8, std::nullopt, {200, 100, 50, 128}, Color(100, 50, 25)},
-        {"transparent over bKGD", 8, std::array<uint16_t, 3>{0, 64, 128}, {200, 100, 50, 0}, Color(0, 63, 127)},
+        {"transparent over bKGD",
+         8,
+         std::array<uint16_t, 3>{0, 64, 128},
+         {200, 100, 50, 0},
+         Color(0, 63, 127)},
         {"half over bKGD", 8, std::array<uint16_t, 3>{255, 255, 255}, {0, 0, 0, 128}, Color(126, 126, 126)},
-        {"16-bit transparent over bKGD", 16, std::array<uint16_t, 3>{0x4000, 0x80FF, 0xFFFF},
-         {0xFFFF, 0xFFFF, 0xFFFF, 0x00FF}, Color(63, 127, 254)},
+        {"16-bit transparent over bKGD",
+         16,
+         std::array<uint16_t, 3>{0x4000, 0x80FF, 0xFFFF},
+         {0xFFFF, 0xFFFF, 0xFFFF, 0x00FF},
+         Color(63, 127, 254)},
         {"16-bit opaque", 16, std::nullopt, {0x1234, 0xABCD, 0xFF00, 0xFFFF}, Color(0x11, 0xAA, 0xFE)},
     };
     for (const Case& c : cases) {

@@ -20,16 +20,18 @@ void Build(Image& image, int width, int height, int bits) {
     image.CreateBitmap();
 }
 
-std::u16string TextOf(const myexception& e) { return e.what(); }
+std::u16string TextOf(const myexception& e) {
+    return e.what();
+}
 
 TEST(Image, StrideAndImageSize) {
     struct Case {
         int bits, width, height, stride;
     };
     const Case cases[] = {
-        {1, 1, 1, 4},  {1, 32, 2, 4},  {1, 33, 2, 8},  {2, 3, 1, 4},  {2, 17, 3, 8},  {4, 3, 1, 4},
-        {4, 9, 2, 8},  {8, 4, 1, 4},   {8, 5, 3, 8},   {16, 3, 2, 8}, {24, 5, 2, 16}, {24, 4, 1, 12},
-        {24, 1, 1, 4}, {32, 3, 2, 12},
+        {1, 1, 1, 4},   {1, 32, 2, 4},  {1, 33, 2, 8}, {2, 3, 1, 4},   {2, 17, 3, 8},
+        {4, 3, 1, 4},   {4, 9, 2, 8},   {8, 4, 1, 4},  {8, 5, 3, 8},   {16, 3, 2, 8},
+        {24, 5, 2, 16}, {24, 4, 1, 12}, {24, 1, 1, 4}, {32, 3, 2, 12},
     };
     for (const Case& c : cases) {
         Image image;
@@ -52,7 +54,8 @@ TEST(Image, HeaderFieldsAndColourCounts) {
     struct Case {
         int bits, colorsUsed, paletteSize;
     };
-    const Case cases[] = {{1, 2, 2}, {2, 4, 4}, {4, 16, 16}, {8, 256, 256}, {16, 0, 0}, {24, 0, 0}, {32, 0, 0}};
+    const Case cases[] = {{1, 2, 2},  {2, 4, 4},  {4, 16, 16}, {8, 256, 256},
+                          {16, 0, 0}, {24, 0, 0}, {32, 0, 0}};
     for (const Case& c : cases) {
         image.SetBitCount(c.bits);
         EXPECT_EQ(image.GetBitCount(), c.bits);
@@ -120,9 +123,9 @@ TEST(Image, IndicesArePackedMostSignificantFirst) {
     };
     // One row each; the byte that holds pixel x after writing `index` into a zeroed row.
     const Case cases[] = {
-        {1, 0, 1, 0, 0x80}, {1, 7, 1, 0, 0x01}, {1, 9, 1, 1, 0x40}, {2, 0, 3, 0, 0xC0},
-        {2, 1, 2, 0, 0x20}, {2, 5, 1, 1, 0x10}, {2, 7, 1, 1, 0x01}, {4, 0, 0xA, 0, 0xA0}, {4, 1, 0xB, 0, 0x0B},
-        {4, 4, 0x7, 2, 0x70}, {8, 3, 0xE5, 3, 0xE5},
+        {1, 0, 1, 0, 0x80},   {1, 7, 1, 0, 0x01},   {1, 9, 1, 1, 0x40},    {2, 0, 3, 0, 0xC0},
+        {2, 1, 2, 0, 0x20},   {2, 5, 1, 1, 0x10},   {2, 7, 1, 1, 0x01},    {4, 0, 0xA, 0, 0xA0},
+        {4, 1, 0xB, 0, 0x0B}, {4, 4, 0x7, 2, 0x70}, {8, 3, 0xE5, 3, 0xE5},
     };
     for (const Case& c : cases) {
         Image image;

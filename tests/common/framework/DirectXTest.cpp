@@ -63,6 +63,8 @@ public:
 class StandalonePlay final : public Standalone<DirectPlay> {
 public:
     platform::Guid GetApplicationGuid() override { return {}; }
+    std::u16string GetSessionName() override { return u"session"; }
+    std::u16string GetPlayerName() override { return u"player"; }
 };
 
 TEST(DirectX, EachPartAcceptsOnlyItsOwnConfigurationRecord) {
@@ -90,12 +92,20 @@ TEST(DirectX, EachPartAcceptsOnlyItsOwnConfigurationRecord) {
     }
 }
 
+// The display and input parts with their devices left out: only the logging around them counts
+// here (the devices have tests of their own).
+template <class Part> class WithoutDevices final : public Standalone<Part> {
+public:
+    void Create() override {}
+    void Destroy() override {}
+};
+
 TEST(DirectX, PartsLogTheirInitAndReleaseAroundCreateAndDestroy) {
     LogCapture log;
-    Standalone<DirectDraw> draw;
+    WithoutDevices<DirectDraw> draw;
     draw.Init(DirectDrawConfig{true, 640, 480, 75});
     draw.Release();
-    Standalone<DirectInput> input;
+    WithoutDevices<DirectInput> input;
     input.Init(DirectInputConfig{16});
     input.Acquire();
     input.Release();

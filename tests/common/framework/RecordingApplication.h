@@ -132,6 +132,8 @@ protected:
     }
     void Close() override { Step("DirectPlay.Close"); }
     platform::Guid GetApplicationGuid() override { return kGuid; }
+    std::u16string GetSessionName() override { return u"session"; }
+    std::u16string GetPlayerName() override { return u"player"; }
 
     void Draw(int32_t frames) override {
         ++draws;

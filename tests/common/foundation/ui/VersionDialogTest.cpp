@@ -39,7 +39,8 @@ void AboutTemplate(QDialog& dialog) {
 class OpenedUrls {
 public:
     OpenedUrls() {
-        QObject::connect(&browser_, &QTextBrowser::sourceChanged, [this](const QUrl& url) { urls.push_back(url); });
+        QObject::connect(&browser_, &QTextBrowser::sourceChanged,
+                         [this](const QUrl& url) { urls.push_back(url); });
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser_, "setSource");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser_, "setSource");
     }
@@ -66,7 +67,9 @@ protected:
         VersionDialog::LinkURL.clear();
     }
 
-    static QWidget* Link(VersionDialog& dialog) { return dialog.findChild<QWidget*>(QString::number(kLinkId)); }
+    static QWidget* Link(VersionDialog& dialog) {
+        return dialog.findChild<QWidget*>(QString::number(kLinkId));
+    }
 
     static void Press(QWidget* widget, Qt::MouseButton button, QEvent::Type type = QEvent::MouseButtonPress) {
         const QPointF at(5, 5);
@@ -75,10 +78,14 @@ protected:
     }
 
     // What the link shows, painted over the dialog's background colour.
-    static QImage Render(QWidget* link) { return link->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage Render(QWidget* link) {
+        return link->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
-bool IsBlue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60; }
+bool IsBlue(QRgb p) {
+    return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60;
+}
 
 TEST_F(VersionDialogTest, LinkDrawsItsTextInBlueUnderlinedAndNothingElse) {
     VersionDialog dialog(AboutTemplate);

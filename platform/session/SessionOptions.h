@@ -1,0 +1,29 @@
+// The settings of a peer session object: where it binds, its default port and its timings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::session {
+
+// Programs use the defaults; tests bind to loopback and shorten the timings. All times are
+// milliseconds of real time.
+struct SessionOptions {
+    // The IPv4 address every socket binds to: "0.0.0.0" for every interface, "127.0.0.1" for
+    // this machine only.
+    std::string bindAddress = "0.0.0.0";
+    // The port a host binds and a search asks when the address names none.
+    std::uint16_t defaultPort = 2302;
+    // The time between two search queries, which GetSPCaps reports.
+    std::uint32_t enumRetryInterval = 1500;
+    // A link that has sent nothing for this long sends a keep-alive frame.
+    std::uint32_t keepAliveInterval = 5000;
+    // A link that has received nothing for this long is closed and its player destroyed.
+    std::uint32_t silenceTimeout = 20000;
+    // A new link must say who it is within this time.
+    std::uint32_t handshakeTimeout = 10000;
+    // A join gives up after this long (the host side too); the program usually gives up sooner.
+    std::uint32_t joinTimeout = 60000;
+};
+
+} // namespace platform::session

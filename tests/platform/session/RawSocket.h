@@ -1,0 +1,77 @@
+// Plain loopback sockets for tests that speak to a session from outside: raw bytes in and out.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace session_test {
+
+// A TCP or UDP socket to 127.0.0.1:port. Every wait is bounded by the given milliseconds.
+class RawSocket final {
+public:
+    RawSocket(bool tcp, std::uint16_t port) {
+        fd_ = ::socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawSocket() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    RawSocket(const RawSocket&) = delete;
+    RawSocket& operator=(const RawSocket&) = delete;
+
+    bool Connected() const { return connected_; }
+
+    bool Send(const std::vector<std::uint8_t>& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    // Bytes that arrive within `ms`; `closed` tells whether the peer closed the connection.
+    std::vector<std::uint8_t> Receive(int ms, bool& closed) {
+        std::vector<std::uint8_t> bytes;
+        closed = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return bytes;
+            }
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+                return bytes;
+            }
+            std::uint8_t chunk[4096];
+            const ssize_t count = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (count <= 0) {
+                closed = true;
+                return bytes;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + count);
+        }
+    }
+
+    // Waits up to `ms` for the peer to close the connection, reading whatever comes first.
+    bool WaitClosed(int ms) {
+        bool closed = false;
+        Receive(ms, closed);
+        return closed;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+} // namespace session_test
