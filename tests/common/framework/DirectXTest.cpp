@@ -121,7 +121,14 @@ TEST(DirectX, PartsLogTheirInitAndReleaseAroundCreateAndDestroy) {
         "DirectAudio: DirectAudio 初期化終了", "DirectAudio: DirectAudio 解放開始",
         "DirectAudio: DirectAudio 解放終了",
     };
-    EXPECT_EQ(log.Texts(), expected);
+    // The audio engine under the audio part logs the output it opened; that line is the engine's.
+    std::vector<std::string> parts;
+    for (const std::string& text : log.Texts()) {
+        if (text.rfind("Audio: ", 0) != 0) {
+            parts.push_back(text);
+        }
+    }
+    EXPECT_EQ(parts, expected);
 }
 
 } // namespace
