@@ -62,7 +62,8 @@ template <class Predicate> void WaitFor(Predicate done) {
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
     return values[index];
 }
 
@@ -84,7 +85,8 @@ void BM_KeyToObserver(benchmark::State& state) {
         SendKey(window, true);
         WaitFor([&] { return input.presses_.load() > presses; });
         const double seconds =
-            std::chrono::duration<double>(Clock::duration(input.seenAt_.load()) - start.time_since_epoch()).count();
+            std::chrono::duration<double>(Clock::duration(input.seenAt_.load()) - start.time_since_epoch())
+                .count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1000.0);
         const int releases = input.releases_.load();

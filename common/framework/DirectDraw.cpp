@@ -56,8 +56,8 @@ DirectDraw::DirectDraw() = default;
 
 DirectDraw::~DirectDraw() = default;
 
-void DirectDraw::Fail(bool initError, const std::u16string& logText, unsigned int message, const std::u16string& call,
-                      platform::Result result) {
+void DirectDraw::Fail(bool initError, const std::u16string& logText, unsigned int message,
+                      const std::u16string& call, platform::Result result) {
     LOG_LINE(1, logText + u"[0x" + ResultHex(result) + u"]");
     const std::u16string text = FailureText(message, call, result);
     if (initError) {
@@ -117,8 +117,8 @@ void DirectDraw::Create() {
     LOG_LINE(2, u"DirectDraw: IDirectDraw7 取得成功");
 
     if (fullScreen) {
-        result = directDraw->SetCooperativeLevel(
-            GetHWnd(), platform::DisplayObject::kExclusive | platform::DisplayObject::kFullScreen);
+        result = directDraw->SetCooperativeLevel(GetHWnd(), platform::DisplayObject::kExclusive |
+                                                                platform::DisplayObject::kFullScreen);
         if (platform::Failed(result)) {
             Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に失敗", 134,
                  u"SetCooperativeLevel", result);
@@ -128,21 +128,23 @@ void DirectDraw::Create() {
         for (int32_t depth : {16, 24, 32}) {
             result = directDraw->SetDisplayMode(width, height, depth, refreshRate);
             if (platform::Succeeded(result)) {
-                LOG_LINE(2, u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " + IntToString(height) + u", " +
-                                IntToString(depth) + u") に成功");
+                LOG_LINE(2, u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " +
+                                IntToString(height) + u", " + IntToString(depth) + u") に成功");
                 modeSet = true;
                 break;
             }
         }
         if (!modeSet) {
             Fail(true,
-                 u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " + IntToString(height) + u") に失敗",
+                 u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " + IntToString(height) +
+                     u") に失敗",
                  135, u"DirectDraw", result);
         }
     } else {
         result = directDraw->SetCooperativeLevel(GetHWnd(), platform::DisplayObject::kNormal);
         if (platform::Failed(result)) {
-            Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に失敗", 134, u"SetCooperativeLevel", result);
+            Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に失敗", 134, u"SetCooperativeLevel",
+                 result);
         }
         LOG_LINE(2, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に成功");
     }
@@ -187,7 +189,8 @@ void DirectDraw::Present() {
     if (window == nullptr) {
         return;
     }
-    if (const platform::QtWindow* qtWindow = platform::QtWindow::From(window); qtWindow && qtWindow->IsMinimized()) {
+    if (const platform::QtWindow* qtWindow = platform::QtWindow::From(window);
+        qtWindow && qtWindow->IsMinimized()) {
         return;
     }
     const QRect whole(0, 0, width, height);
@@ -200,15 +203,16 @@ void DirectDraw::Present() {
         }
         return;
     }
-    const platform::Result result =
-        primarySurface && backSurface ? primarySurface->Blt(*backSurface, whole) : platform::DDERR_INVALIDOBJECT;
+    const platform::Result result = primarySurface && backSurface ? primarySurface->Blt(*backSurface, whole)
+                                                                  : platform::DDERR_INVALIDOBJECT;
     if (platform::Failed(result)) {
         Fail(false, u"DirectDraw: Blt に失敗", 133, u"Blt", result);
     }
 }
 
 void DirectDraw::Fill(platform::Surface* surface, uint32_t colour) {
-    const platform::Result result = surface != nullptr ? surface->Fill(colour) : platform::DDERR_INVALIDPARAMS;
+    const platform::Result result =
+        surface != nullptr ? surface->Fill(colour) : platform::DDERR_INVALIDPARAMS;
     if (platform::Failed(result)) {
         Fail(false, u"DirectDraw: Blt に失敗", 133, u"Blt", result);
     }
@@ -223,8 +227,9 @@ void DirectDraw::Clear() {
 
 platform::Surface* DirectDraw::CreateOffscreen(int32_t surfaceWidth, int32_t surfaceHeight) {
     std::unique_ptr<platform::Surface> surface;
-    const platform::Result result = directDraw ? directDraw->CreateSurface(surfaceWidth, surfaceHeight, surface)
-                                               : platform::DDERR_INVALIDOBJECT;
+    const platform::Result result = directDraw
+                                        ? directDraw->CreateSurface(surfaceWidth, surfaceHeight, surface)
+                                        : platform::DDERR_INVALIDOBJECT;
     if (platform::Failed(result)) {
         Fail(false, u"DirectDraw: CreateSurface に失敗", 133, u"CreateSurface", result);
     }
@@ -259,8 +264,8 @@ platform::Result DirectDraw::DrawImage(platform::Surface* surface, const Image& 
         const Rect part(0, 0, partWidth, partHeight);
         QPainter& painter = dc->Painter();
         if (center) {
-            drawer.DrawPart(image, painter, Point((areaWidth - partWidth) / 2, (areaHeight - partHeight) / 2), part,
-                            false);
+            drawer.DrawPart(image, painter, Point((areaWidth - partWidth) / 2, (areaHeight - partHeight) / 2),
+                            part, false);
         } else if (tile) {
             for (int32_t x = 0; x < areaWidth; x += partWidth) {
                 for (int32_t y = 0; y < areaHeight; y += partHeight) {

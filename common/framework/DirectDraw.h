@@ -58,8 +58,8 @@ public:
     // draws nothing. Returns the result of releasing the drawing context. Both flags: logs
     // "定義されていない動作です。[center & tile]" and throws exec_error with common message 136
     // alone; a drawing context that cannot be had throws exec_error (133, "[GetDC(").
-    virtual platform::Result DrawImage(platform::Surface* surface, const Image& image, int32_t width, int32_t height,
-                                       bool center, bool tile);
+    virtual platform::Result DrawImage(platform::Surface* surface, const Image& image, int32_t width,
+                                       int32_t height, bool center, bool tile);
 
     // The surface's pixel value for a COLORREF (0x00BBGGRR): the colour is written at (0, 0),
     // read back as the surface stores it and the old pixel put back. kColorInvalid reads the

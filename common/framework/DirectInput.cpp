@@ -16,7 +16,8 @@ constexpr uint32_t kTick = 16;
 constexpr uint32_t kPollMargin = 4;
 constexpr uint32_t kWakeEarly = 3;
 
-constexpr uint32_t kCooperativeLevel = platform::InputDevice::kNonExclusive | platform::InputDevice::kForeground;
+constexpr uint32_t kCooperativeLevel =
+    platform::InputDevice::kNonExclusive | platform::InputDevice::kForeground;
 
 // The wait before a held key repeats: (delay + 1) x 250 ms.
 uint32_t RepeatDelay(int32_t delay) {
@@ -104,8 +105,9 @@ bool DirectInput::IsLockKey(int32_t key) {
 void DirectInput::ReadKeyRepeat() {
     try {
         std::unique_ptr<Registry> registry =
-            keyboardRepeatSource != nullptr ? std::make_unique<Registry>(u"Control Panel\\Keyboard", *keyboardRepeatSource)
-                                            : std::make_unique<Registry>(u"Control Panel\\Keyboard");
+            keyboardRepeatSource != nullptr
+                ? std::make_unique<Registry>(u"Control Panel\\Keyboard", *keyboardRepeatSource)
+                : std::make_unique<Registry>(u"Control Panel\\Keyboard");
         keyboardDelay = StringToInt(registry->GetString(u"KeyboardDelay"));
         keyboardSpeed = StringToInt(registry->GetString(u"KeyboardSpeed"));
         registry->Close();
@@ -228,8 +230,8 @@ void DirectInput::AddRepeats(uint32_t& count) {
             if (count + 2 <= capacity) {
                 const auto code = static_cast<int32_t>(key);
                 keyboardBuffer_[count] = platform::KeyEvent{code, 0, now, directInput->NextSequence(), 0};
-                keyboardBuffer_[count + 1] =
-                    platform::KeyEvent{code, platform::KeyEvent::kPressed, now, directInput->NextSequence(), 0};
+                keyboardBuffer_[count + 1] = platform::KeyEvent{code, platform::KeyEvent::kPressed, now,
+                                                                directInput->NextSequence(), 0};
                 count += 2;
             }
             held.since = clock.Now();

@@ -128,7 +128,8 @@ private:
 
     void ReadKeyRepeat();
     void AddRepeats(uint32_t& count);
-    [[noreturn]] static void Fail(const std::u16string& logText, const std::u16string& call, platform::Result result);
+    [[noreturn]] static void Fail(const std::u16string& logText, const std::u16string& call,
+                                  platform::Result result);
 
     std::vector<platform::KeyEvent> keyboardBuffer_;
     std::vector<platform::KeyEvent> mouseBuffer_;

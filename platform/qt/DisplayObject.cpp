@@ -32,7 +32,8 @@ DisplayObject::DisplayObject() : state_(std::make_shared<DisplayState>()) {}
 DisplayObject::~DisplayObject() = default;
 
 Result DisplayObject::GetCaps(Caps* hardware, Caps* emulation) const {
-    if ((hardware != nullptr && hardware->size != kCapsSize) || (emulation != nullptr && emulation->size != kCapsSize)) {
+    if ((hardware != nullptr && hardware->size != kCapsSize) ||
+        (emulation != nullptr && emulation->size != kCapsSize)) {
         return DDERR_INVALIDPARAMS;
     }
     // Copies and colour keys are done in memory: no 3D, and nothing in hardware.
@@ -69,7 +70,8 @@ Result DisplayObject::SetCooperativeLevel(Window* window, uint32_t flags) {
     return S_OK;
 }
 
-Result DisplayObject::SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t refreshRate) {
+Result DisplayObject::SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel,
+                                     int32_t refreshRate) {
     if (!exclusive_) {
         return DDERR_NOEXCLUSIVEMODE;
     }
@@ -107,7 +109,8 @@ Result DisplayObject::CreatePrimarySurface(int32_t backBuffers, std::unique_ptr<
         const QScreen* screen = QGuiApplication::primaryScreen();
         size = screen != nullptr ? screen->size() : QSize(640, 480);
     }
-    surface = std::make_unique<PrimarySurface>(state_, exclusive_ ? window_ : nullptr, size, backBuffers == 1);
+    surface =
+        std::make_unique<PrimarySurface>(state_, exclusive_ ? window_ : nullptr, size, backBuffers == 1);
     return S_OK;
 }
 

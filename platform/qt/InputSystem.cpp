@@ -74,7 +74,8 @@ void InputSystem::Unregister(InputDevice* device) {
     devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
 }
 
-void InputSystem::DeliverTo(InputDevice::Kind kind, const QObject* watched, const KeyEvent* records, int count) {
+void InputSystem::DeliverTo(InputDevice::Kind kind, const QObject* watched, const KeyEvent* records,
+                            int count) {
     std::lock_guard lock(devicesMutex_);
     for (InputDevice* device : devices_) {
         if (device->GetKind() == kind) {
@@ -112,8 +113,8 @@ bool InputSystem::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         const bool down = event->type() != QEvent::MouseButtonRelease;
-        const KeyEvent record{InputDevice::kMouseButton0 + button, down ? KeyEvent::kPressed : 0u, clock_.Now(),
-                              NextSequence(), 0};
+        const KeyEvent record{InputDevice::kMouseButton0 + button, down ? KeyEvent::kPressed : 0u,
+                              clock_.Now(), NextSequence(), 0};
         DeliverTo(InputDevice::Kind::Mouse, watched, &record, 1);
         break;
     }
@@ -151,7 +152,8 @@ bool InputSystem::eventFilter(QObject* watched, QEvent* event) {
         if (delta == 0) {
             break;
         }
-        const KeyEvent record{InputDevice::kMouseWheel, static_cast<uint32_t>(delta), clock_.Now(), NextSequence(), 0};
+        const KeyEvent record{InputDevice::kMouseWheel, static_cast<uint32_t>(delta), clock_.Now(),
+                              NextSequence(), 0};
         DeliverTo(InputDevice::Kind::Mouse, watched, &record, 1);
         break;
     }

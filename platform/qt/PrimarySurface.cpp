@@ -8,8 +8,8 @@
 
 namespace platform {
 
-PrimarySurface::PrimarySurface(std::shared_ptr<DisplayState> state, QtWindow* fullScreenWindow, QSize modeSize,
-                               bool withBackBuffer)
+PrimarySurface::PrimarySurface(std::shared_ptr<DisplayState> state, QtWindow* fullScreenWindow,
+                               QSize modeSize, bool withBackBuffer)
     : state_(std::move(state)), generation_(state_->generation.load()), fullScreenWindow_(fullScreenWindow),
       modeSize_(modeSize) {
     if (withBackBuffer) {

@@ -30,7 +30,8 @@ bool ScreenView::Present(const QImage& picture, const QRect& part, Fit fit) {
         if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32) {
             const size_t bytes = static_cast<size_t>(area.width()) * 4;
             for (int y = 0; y < area.height(); ++y) {
-                std::memcpy(staging_.scanLine(y), picture.constScanLine(area.top() + y) + area.left() * 4, bytes);
+                std::memcpy(staging_.scanLine(y), picture.constScanLine(area.top() + y) + area.left() * 4,
+                            bytes);
             }
         } else {
             staging_ = picture.copy(area).convertToFormat(QImage::Format_RGB32);

@@ -53,7 +53,8 @@ Result Surface::FillRect(const QRect& rect, uint32_t value) {
     return S_OK;
 }
 
-Result Surface::BltFast(int32_t x, int32_t y, const Surface& source, const QRect& sourceRect, bool sourceColorKey) {
+Result Surface::BltFast(int32_t x, int32_t y, const Surface& source, const QRect& sourceRect,
+                        bool sourceColorKey) {
     if (const Result result = CanTouch(); result != S_OK) {
         return result;
     }
@@ -76,8 +77,8 @@ Result Surface::BltFast(int32_t x, int32_t y, const Surface& source, const QRect
     const int fromX = sourceRect.left() + (target.left() - x);
     const int fromY = sourceRect.top() + (target.top() - y);
     // A copy within one surface reads from a snapshot, so overlapping parts come out right.
-    const QImage snapshot = &source == this ? pixels_.copy(QRect(fromX, fromY, target.width(), target.height()))
-                                            : QImage();
+    const QImage snapshot =
+        &source == this ? pixels_.copy(QRect(fromX, fromY, target.width(), target.height())) : QImage();
     const QImage& from = &source == this ? snapshot : source.pixels_;
     const int originX = &source == this ? 0 : fromX;
     const int originY = &source == this ? 0 : fromY;

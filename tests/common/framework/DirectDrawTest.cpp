@@ -179,17 +179,30 @@ TEST_F(DirectDrawTest, CreationFailuresAreLoggedAndThrownWithTheirCall) {
         std::u16string text;
     };
     const Case cases[] = {
-        {"full screen without a window", nullptr, {true, 640, 480, 0}, true,
+        {"full screen without a window",
+         nullptr,
+         {true, 640, 480, 0},
+         true,
          "DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に失敗[0x88760239]",
          GetCommonMessage(134) + u"[SetCooperativeLevel(DDERR_NOHWND)]"},
-        {"windowed on a foreign window", &foreign, {false, 640, 480, 0}, true,
+        {"windowed on a foreign window",
+         &foreign,
+         {false, 640, 480, 0},
+         true,
          "DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に失敗[0x80070057]",
          GetCommonMessage(134) + u"[SetCooperativeLevel(E_INVALIDARG)]"},
-        {"full screen of no size", window_.window.get(), {true, 0, 480, 0}, true,
+        {"full screen of no size",
+         window_.window.get(),
+         {true, 0, 480, 0},
+         true,
          "DirectDraw: SetDisplayMode(0, 480) に失敗[0x80070057]",
          GetCommonMessage(135) + u"[DirectDraw(E_INVALIDARG)]"},
-        {"windowed back surface of no size", window_.window.get(), {false, 640, 0, 0}, false,
-         "DirectDraw: CreateSurface に失敗[0x80070057]", GetCommonMessage(134) + u"[CreateSurface(E_INVALIDARG)]"},
+        {"windowed back surface of no size",
+         window_.window.get(),
+         {false, 640, 0, 0},
+         false,
+         "DirectDraw: CreateSurface に失敗[0x80070057]",
+         GetCommonMessage(134) + u"[CreateSurface(E_INVALIDARG)]"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -305,7 +318,15 @@ TEST_F(DirectDrawTest, ImagePlacementAndDrawCounts) {
     const Case cases[] = {
         // 200 x 150 tiled over 640 x 480: 16 draws, the last column and row cut by the surface.
         {"tile 200x150", 200, 150, 640, 480, false, true, tiled16, 640 * 480 - 16},
-        {"tile 320x240", 320, 240, 640, 480, false, true, {{0, 0}, {0, 240}, {320, 0}, {320, 240}}, 640 * 480 - 4},
+        {"tile 320x240",
+         320,
+         240,
+         640,
+         480,
+         false,
+         true,
+         {{0, 0}, {0, 240}, {320, 0}, {320, 240}},
+         640 * 480 - 4},
         // Centring a larger picture draws its top-left 640 x 480 part at (0, 0).
         {"centre 800x600", 800, 600, 640, 480, true, false, {{0, 0}}, 640 * 480 - 1},
         {"centre 200x150", 200, 150, 640, 480, true, false, {{220, 165}}, 200 * 150 - 1},
@@ -314,7 +335,14 @@ TEST_F(DirectDrawTest, ImagePlacementAndDrawCounts) {
         {"whole picture", 200, 150, 0, 0, false, false, {{0, 0}}, 200 * 150 - 1},
         {"part of it", 200, 150, 100, 50, false, false, {{0, 0}}, 100 * 50 - 1},
         // Each draw is a whole tile: the ones that start inside 300 x 200 reach beyond it.
-        {"tile within 300x200", 200, 150, 300, 200, false, true, {{0, 0}, {0, 150}, {200, 0}, {200, 150}},
+        {"tile within 300x200",
+         200,
+         150,
+         300,
+         200,
+         false,
+         true,
+         {{0, 0}, {0, 150}, {200, 0}, {200, 150}},
          4 * 200 * 150 - 4},
     };
     TestDisplay display(window_.window.get());
@@ -323,7 +351,8 @@ TEST_F(DirectDrawTest, ImagePlacementAndDrawCounts) {
         Image image;
         MakePicture(image, c.imageWidth, c.imageHeight);
         platform::Surface* surface = display.CreateOffscreen(640, 480);
-        EXPECT_EQ(display.DrawImage(surface, image, c.width, c.height, c.center, c.tile), platform::S_OK) << c.name;
+        EXPECT_EQ(display.DrawImage(surface, image, c.width, c.height, c.center, c.tile), platform::S_OK)
+            << c.name;
         Spots found = Markers(*surface);
         Spots expected = c.markers;
         std::sort(found.begin(), found.end());
@@ -352,7 +381,8 @@ TEST_F(DirectDrawTest, UndefinedPlacementAndEmptyPicturesDrawNothing) {
     // A picture without pixels (width and height 0): nothing is drawn, whatever the placement;
     // tiling it ends at once.
     Image empty;
-    for (const auto& [center, tile] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
+    for (const auto& [center, tile] :
+         {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
         EXPECT_EQ(display.DrawImage(surface, empty, 64, 48, center, tile), platform::S_OK);
         EXPECT_EQ(display.DrawImage(surface, empty, 0, 0, center, tile), platform::S_OK);
     }
@@ -437,7 +467,8 @@ TEST_F(DirectDrawTest, TextOnTheBackSurfaceReachesTheView) {
     QPainter& painter = dc->Painter();
     painter.setFont(QFont(QStringLiteral("IPAGothic"), 22, QFont::Bold));
     painter.setPen(QColor(255, 255, 255));
-    painter.drawText(QRect(100, 100, 400, 60), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("タイピング Quellan"));
+    painter.drawText(QRect(100, 100, 400, 60), Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("タイピング Quellan"));
     ASSERT_EQ(back->ReleaseDC(dc), platform::S_OK);
     int written = 0;
     int outside = 0;

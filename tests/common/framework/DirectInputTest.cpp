@@ -72,7 +72,7 @@ void SendKey(QWindow* window, bool press, int evdev) {
     QCoreApplication::sendEvent(window, &event);
 }
 
-constexpr int kA = 30;  // evdev codes
+constexpr int kA = 30; // evdev codes
 constexpr int kS = 31;
 constexpr int kD = 32;
 
@@ -95,8 +95,8 @@ protected:
 };
 
 // Checks one read's records against key/data pairs.
-void ExpectRecords(const std::vector<KeyEvent>& records, const std::vector<std::pair<int32_t, uint32_t>>& expected,
-                   const std::string& where) {
+void ExpectRecords(const std::vector<KeyEvent>& records,
+                   const std::vector<std::pair<int32_t, uint32_t>>& expected, const std::string& where) {
     ASSERT_EQ(records.size(), expected.size()) << where;
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].key, expected[i].first) << where << " record " << i;
@@ -115,16 +115,15 @@ TEST_F(DirectInputTest, KeyRepeatFollowsTheDelayAndSpeed) {
         int every;
     };
     const Case cases[] = {
-        {"delay 0 speed 31", 0, 31, 16, 3},    // after 250 ms, then every 33 ms
-        {"delay 1 speed 31", 1, 31, 32, 3},    // after 500 ms
-        {"delay 2 speed 31", 2, 31, 47, 3},    // after 750 ms
-        {"delay 3 speed 31", 3, 31, 63, 3},    // after 1000 ms
-        {"delay 1 speed 15", 1, 15, 32, 18},   // every 275 ms
-        {"delay 3 speed 15", 3, 15, 63, 18},
-        {"delay 1 speed 0", 1, 0, 32, 32},     // every 500 ms
-        {"delay 0 speed 0", 0, 0, 32, 32},     // the interval outlasts the delay
-        {"delay 1 speed 33", 1, 33, 32, 1},    // 3 ms: every read
-        {"delay 1 speed 34", 1, 34, 0, 0},     // a negative interval: never
+        {"delay 0 speed 31", 0, 31, 16, 3},  // after 250 ms, then every 33 ms
+        {"delay 1 speed 31", 1, 31, 32, 3},  // after 500 ms
+        {"delay 2 speed 31", 2, 31, 47, 3},  // after 750 ms
+        {"delay 3 speed 31", 3, 31, 63, 3},  // after 1000 ms
+        {"delay 1 speed 15", 1, 15, 32, 18}, // every 275 ms
+        {"delay 3 speed 15", 3, 15, 63, 18}, {"delay 1 speed 0", 1, 0, 32, 32}, // every 500 ms
+        {"delay 0 speed 0", 0, 0, 32, 32},  // the interval outlasts the delay
+        {"delay 1 speed 33", 1, 33, 32, 1}, // 3 ms: every read
+        {"delay 1 speed 34", 1, 34, 0, 0},  // a negative interval: never
         {"delay 0 speed 100", 0, 100, 0, 0},
     };
     constexpr int kReads = 100;
@@ -209,8 +208,8 @@ TEST_F(DirectInputTest, TwoHeldKeysRepeatIndependentlyInKeyOrderAfterTheRealReco
     SendKey(Handle(), true, kD);
     SendKey(Handle(), false, kD);
     clock_.Advance(16);
-    ExpectRecords(input->ReadKeys(), {{0x20, 0x80}, {0x20, 0}, {0x1E, 0}, {0x1E, 0x80}, {0x1F, 0}, {0x1F, 0x80}},
-                  "both due");
+    ExpectRecords(input->ReadKeys(),
+                  {{0x20, 0x80}, {0x20, 0}, {0x1E, 0}, {0x1E, 0x80}, {0x1F, 0}, {0x1F, 0x80}}, "both due");
     // S is let go: only A goes on.
     SendKey(Handle(), false, kS);
     clock_.Advance(16);
@@ -327,8 +326,8 @@ TEST_F(DirectInputTest, RepeatSettingsComeFromTheDesktopOrFallBack) {
     };
     for (const Case& c : cases) {
         LogCapture log;
-        platform::KeyboardRepeatNull source = c.timing ? platform::KeyboardRepeatNull(*c.timing)
-                                                       : platform::KeyboardRepeatNull();
+        platform::KeyboardRepeatNull source =
+            c.timing ? platform::KeyboardRepeatNull(*c.timing) : platform::KeyboardRepeatNull();
         TestInput input(window_.window.get(), clock_, &source);
         input.Init(DirectInputConfig{16});
         EXPECT_EQ(input.Delay(), c.delay) << c.name;
@@ -382,7 +381,8 @@ TEST_F(DirectInputTest, CreationLogsEachStepAndFailuresNameTheirCall) {
         noWindow.Init(DirectInputConfig{16});
         ADD_FAILURE() << "no exception";
     } catch (const DirectX::init_error& e) {
-        EXPECT_EQ(std::u16string(e.what()), GetCommonMessage(125) + u"[SetCooperativeLevel Keyboard(E_INVALIDARG)]");
+        EXPECT_EQ(std::u16string(e.what()),
+                  GetCommonMessage(125) + u"[SetCooperativeLevel Keyboard(E_INVALIDARG)]");
     }
     EXPECT_EQ(failure.Texts(1), std::vector<std::string>{
                                     "DirectInput: SetCooperativeLevel(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) "
@@ -543,12 +543,24 @@ TEST_F(DirectInputTest, QtKeyEventsReachTheObserverAsKeyCodes) {
         int32_t keyCode;
     };
     const Case cases[] = {
-        {"Q", 16, 0x10},           {"A", 30, 0x1E},           {"M", 50, 0x32},
-        {"left Shift", 42, 0x2A},  {"right Shift", 54, 0x36}, {"Muhenkan", 94, 0x7B},
-        {"Henkan", 92, 0x79},      {"Yen", 124, 0x7D},        {"Ro", 89, 0x2B},
-        {"at", 26, 0x91},          {"keypad 7", 71, 0x47},    {"keypad -", 74, 0x4A},
-        {"keypad Enter", 96, 0x9C}, {"Up", 103, 0xC8},        {"Left", 105, 0xCB},
-        {"Right", 106, 0xCD},      {"Down", 108, 0xD0},       {"Caps Lock", 58, 0x3A},
+        {"Q", 16, 0x10},
+        {"A", 30, 0x1E},
+        {"M", 50, 0x32},
+        {"left Shift", 42, 0x2A},
+        {"right Shift", 54, 0x36},
+        {"Muhenkan", 94, 0x7B},
+        {"Henkan", 92, 0x79},
+        {"Yen", 124, 0x7D},
+        {"Ro", 89, 0x2B},
+        {"at", 26, 0x91},
+        {"keypad 7", 71, 0x47},
+        {"keypad -", 74, 0x4A},
+        {"keypad Enter", 96, 0x9C},
+        {"Up", 103, 0xC8},
+        {"Left", 105, 0xCB},
+        {"Right", 106, 0xCD},
+        {"Down", 108, 0xD0},
+        {"Caps Lock", 58, 0x3A},
     };
     TestInput input(window_.window.get(), platform::SystemClock(), &settings_);
     KeyCollector collector(input);

@@ -91,7 +91,8 @@ TEST(DisplayObject, CooperativeLevelsAndModes) {
     std::unique_ptr<platform::Surface> surface;
     EXPECT_EQ(display->CreateSurface(4, 4, surface), platform::DDERR_NOCOOPERATIVELEVELSET);
     EXPECT_EQ(display->SetDisplayMode(640, 480, 32, 0), platform::DDERR_NOEXCLUSIVEMODE);
-    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(), DisplayObject::kExclusive | DisplayObject::kFullScreen),
+    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(),
+                                           DisplayObject::kExclusive | DisplayObject::kFullScreen),
               platform::S_OK);
     // The surfaces are 32 bits: the other depths are not offered.
     EXPECT_EQ(display->SetDisplayMode(640, 480, 16, 0), platform::DDERR_INVALIDMODE);
@@ -106,7 +107,8 @@ TEST(DisplayObject, FullScreenShowsTheWindowFullScreenUntilTheLevelIsNormalAgain
     test::TestWindow window;
     ASSERT_TRUE(window.ShowActive());
     auto display = MakeDisplay();
-    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(), DisplayObject::kExclusive | DisplayObject::kFullScreen),
+    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(),
+                                           DisplayObject::kExclusive | DisplayObject::kFullScreen),
               platform::S_OK);
     test::ProcessEvents();
     EXPECT_TRUE(window.topLevel.isFullScreen());
@@ -174,7 +176,7 @@ TEST(DisplayObject, WindowedPresentStretchesOverTheViewThroughOneRepaint) {
 
     const QImage shown = window.view->grab().toImage();
     ASSERT_EQ(shown.size(), QSize(800, 600));
-    EXPECT_EQ(shown.pixel(2, 2), 0xFFFFFF00u);   // drawn after the first presents
+    EXPECT_EQ(shown.pixel(2, 2), 0xFFFFFF00u); // drawn after the first presents
     EXPECT_EQ(shown.pixel(100, 100), 0xFFFF0000u);
     EXPECT_EQ(shown.pixel(700, 100), 0xFF00FF00u);
     EXPECT_EQ(shown.pixel(100, 500), 0xFF0000FFu);
@@ -185,7 +187,8 @@ TEST(DisplayObject, FullScreenPresentKeepsProportionsCentredOnBlack) {
     test::TestWindow window(1000, 500);
     ASSERT_TRUE(window.ShowActive());
     auto display = MakeDisplay();
-    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(), DisplayObject::kExclusive | DisplayObject::kFullScreen),
+    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(),
+                                           DisplayObject::kExclusive | DisplayObject::kFullScreen),
               platform::S_OK);
     ASSERT_EQ(display->SetDisplayMode(640, 480, 32, 0), platform::S_OK);
     std::unique_ptr<platform::PrimarySurface> primary;
@@ -202,7 +205,8 @@ TEST(DisplayObject, FullScreenPresentKeepsProportionsCentredOnBlack) {
     // Whatever size the full-screen window got, the picture is as large as fits, centred.
     const QImage shown = window.view->grab().toImage();
     const QSize scaled = QSize(640, 480).scaled(shown.size(), Qt::KeepAspectRatio);
-    const QRect picture(QPoint((shown.width() - scaled.width()) / 2, (shown.height() - scaled.height()) / 2), scaled);
+    const QRect picture(QPoint((shown.width() - scaled.width()) / 2, (shown.height() - scaled.height()) / 2),
+                        scaled);
     const QPoint inset(scaled.width() / 8, scaled.height() / 8);
     EXPECT_EQ(shown.pixel(picture.topLeft() + inset), 0xFFFF0000u);
     EXPECT_EQ(shown.pixel(picture.bottomRight() - inset), 0xFFFFFFFFu);
@@ -218,7 +222,8 @@ TEST(DisplayObject, FullScreenPresentKeepsProportionsCentredOnBlack) {
 TEST(DisplayObject, LostPrimaryRefusesPresentsUntilRestoredWithItsBackBuffer) {
     test::TestWindow window;
     auto display = MakeDisplay();
-    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(), DisplayObject::kExclusive | DisplayObject::kFullScreen),
+    ASSERT_EQ(display->SetCooperativeLevel(window.window.get(),
+                                           DisplayObject::kExclusive | DisplayObject::kFullScreen),
               platform::S_OK);
     ASSERT_EQ(display->SetDisplayMode(640, 480, 32, 0), platform::S_OK);
     std::unique_ptr<platform::PrimarySurface> primary;

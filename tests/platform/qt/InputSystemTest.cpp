@@ -1,7 +1,7 @@
 // Keyboard and mouse records: Qt events with native scan codes reach the devices of their window
 // as key codes, auto-repeat is dropped, and acquiring follows the window's activation.
-#include "platform/VirtualClock.h"
 #include "platform/qt/InputSystem.h"
+#include "platform/VirtualClock.h"
 #include "tests/platform/qt/TestWindow.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,8 @@ protected:
         std::unique_ptr<InputDevice> device;
         EXPECT_EQ(system_->CreateDevice(kind, device), platform::S_OK);
         EXPECT_EQ(device->SetDataFormat(kind), platform::S_OK);
-        EXPECT_EQ(device->SetCooperativeLevel(window_.window.get(), InputDevice::kNonExclusive | InputDevice::kForeground),
+        EXPECT_EQ(device->SetCooperativeLevel(window_.window.get(),
+                                              InputDevice::kNonExclusive | InputDevice::kForeground),
                   platform::S_OK);
         EXPECT_EQ(device->SetBufferSize(bufferSize), platform::S_OK);
         return device;
@@ -79,14 +80,29 @@ TEST_F(InputSystemTest, NativeScanCodesBecomeKeyCodes) {
         int32_t keyCode;
     };
     const Case cases[] = {
-        {"A", 30, 0x1E},          {"Z", 44, 0x2C},          {"1", 2, 0x02},
-        {"left Shift", 42, 0x2A}, {"right Shift", 54, 0x36}, {"space", 57, 0x39},
-        {"Muhenkan", 94, 0x7B},   {"Henkan", 92, 0x79},     {"Katakana/Hiragana", 93, 0x70},
-        {"Yen", 124, 0x7D},       {"Ro", 89, 0x2B},          {"Hankaku/Zenkaku", 41, 0x94},
-        {"at", 26, 0x91},         {"colon", 40, 0x92},       {"circumflex", 13, 0x90},
-        {"keypad 5", 76, 0x4C},   {"keypad Enter", 96, 0x9C}, {"keypad /", 98, 0xB5},
-        {"Up", 103, 0xC8},        {"Left", 105, 0xCB},       {"Right", 106, 0xCD},
-        {"Down", 108, 0xD0},      {"Caps Lock", 58, 0x3A},
+        {"A", 30, 0x1E},
+        {"Z", 44, 0x2C},
+        {"1", 2, 0x02},
+        {"left Shift", 42, 0x2A},
+        {"right Shift", 54, 0x36},
+        {"space", 57, 0x39},
+        {"Muhenkan", 94, 0x7B},
+        {"Henkan", 92, 0x79},
+        {"Katakana/Hiragana", 93, 0x70},
+        {"Yen", 124, 0x7D},
+        {"Ro", 89, 0x2B},
+        {"Hankaku/Zenkaku", 41, 0x94},
+        {"at", 26, 0x91},
+        {"colon", 40, 0x92},
+        {"circumflex", 13, 0x90},
+        {"keypad 5", 76, 0x4C},
+        {"keypad Enter", 96, 0x9C},
+        {"keypad /", 98, 0xB5},
+        {"Up", 103, 0xC8},
+        {"Left", 105, 0xCB},
+        {"Right", 106, 0xCD},
+        {"Down", 108, 0xD0},
+        {"Caps Lock", 58, 0x3A},
     };
     for (const Case& c : cases) {
         clock_.Advance(7);
@@ -187,7 +203,8 @@ TEST_F(InputSystemTest, DeactivationTakesForegroundDevicesAway) {
     std::unique_ptr<InputDevice> background;
     ASSERT_EQ(system_->CreateDevice(InputDevice::Kind::Keyboard, background), platform::S_OK);
     ASSERT_EQ(background->SetDataFormat(InputDevice::Kind::Keyboard), platform::S_OK);
-    ASSERT_EQ(background->SetCooperativeLevel(window_.window.get(), InputDevice::kNonExclusive | InputDevice::kBackground),
+    ASSERT_EQ(background->SetCooperativeLevel(window_.window.get(),
+                                              InputDevice::kNonExclusive | InputDevice::kBackground),
               platform::S_OK);
     ASSERT_EQ(background->SetBufferSize(8), platform::S_OK);
     ASSERT_EQ(background->Acquire(), platform::S_OK);
@@ -218,7 +235,8 @@ TEST_F(InputSystemTest, DeviceSetUpIsChecked) {
         {&foreign, InputDevice::kNonExclusive | InputDevice::kForeground, platform::DIERR_INVALIDPARAM},
         {window_.window.get(), InputDevice::kForeground, platform::DIERR_INVALIDPARAM},
         {window_.window.get(), InputDevice::kNonExclusive, platform::DIERR_INVALIDPARAM},
-        {window_.window.get(), InputDevice::kNonExclusive | InputDevice::kForeground | InputDevice::kBackground,
+        {window_.window.get(),
+         InputDevice::kNonExclusive | InputDevice::kForeground | InputDevice::kBackground,
          platform::DIERR_INVALIDPARAM},
         {window_.window.get(), InputDevice::kNonExclusive | InputDevice::kForeground, platform::S_OK},
     };
@@ -255,8 +273,9 @@ TEST_F(InputSystemTest, MouseRecordsAreRelativeMovesButtonsAndWheel) {
         int32_t data;
     };
     const Expected expected[] = {
-        {InputDevice::kMouseX, 3},        {InputDevice::kMouseY, -2},        {InputDevice::kMouseY, -8},
-        {InputDevice::kMouseButton0 + 1, 0x80}, {InputDevice::kMouseButton0 + 1, 0}, {InputDevice::kMouseWheel, -120},
+        {InputDevice::kMouseX, 3},           {InputDevice::kMouseY, -2},
+        {InputDevice::kMouseY, -8},          {InputDevice::kMouseButton0 + 1, 0x80},
+        {InputDevice::kMouseButton0 + 1, 0}, {InputDevice::kMouseWheel, -120},
     };
     ASSERT_EQ(records.size(), std::size(expected));
     for (size_t i = 0; i < records.size(); ++i) {
