@@ -6,11 +6,17 @@ function(quellan_sources var dir)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# quellan_test(<name> LIBS <targets...>): one GoogleTest executable from every .cpp in the
-# calling folder, linked with the given libraries, each test registered with CTest.
+# quellan_test(<name> [QT] LIBS <targets...>): one GoogleTest executable from every .cpp in the
+# calling folder, linked with the given libraries, each test registered with CTest. With QT the
+# program also gets one QApplication for all its tests (tests/support/QtTestApplication.cpp).
 function(quellan_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
   quellan_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_QT)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    list(APPEND srcs "${CMAKE_SOURCE_DIR}/tests/support/QtTestApplication.cpp")
+    list(APPEND ARG_LIBS Qt6::Widgets)
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
