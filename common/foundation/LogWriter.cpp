@@ -1,6 +1,8 @@
 // The program's log: one writer per process behind g_logWriter, lines filtered by level.
 #include "common/foundation/LogWriter.h"
 
+#include "common/foundation/StringHelper.h"
+
 LogWriter* g_logWriter = nullptr;
 
 void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& text, int level) {
@@ -14,12 +16,10 @@ void LogHexDump(const unsigned char* begin, const unsigned char* end, LogWriter*
     if (writer == nullptr || level > writer->threshold) {
         return;
     }
-    static constexpr char16_t kDigits[] = u"0123456789abcdef";
     std::u16string text;
     int count = 0;
     for (const unsigned char* p = begin; p < end; ++p) {
-        text.push_back(kDigits[*p >> 4]);
-        text.push_back(kDigits[*p & 0x0F]);
+        text += BytesToHex(1, p);
         text.push_back(u' ');
         if (++count == 16) {
             writer->Log(sourceFile, line, text, level);

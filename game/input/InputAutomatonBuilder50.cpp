@@ -79,18 +79,10 @@ const Row kSymbols[] = {
 
 void InputAutomatonBuilder50::Init(const InputMethodCustom* settings) {
     (void)settings;
-    for (const Row& row : kPlain) {
-        Add(dictionary_, row);
-    }
-    for (const Row& row : kVoiced) {
-        Add(dictionary_, row);
-    }
-    for (const Row& row : kSmall) {
-        Add(dictionary_, row);
-    }
-    for (const Row& row : kSymbols) {
-        Add(dictionary_, row);
-    }
+    Add(dictionary_, kPlain);
+    Add(dictionary_, kVoiced);
+    Add(dictionary_, kSmall);
+    Add(dictionary_, kSymbols);
     AddAsciiBlock(dictionary_);
 }
 

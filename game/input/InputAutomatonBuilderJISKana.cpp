@@ -103,12 +103,8 @@ bool IsLabelledShiftCode(KeyCode code) {
 
 void InputAutomatonBuilderJISKana::Init(const InputMethodCustom* settings) {
     (void)settings;
-    for (const Row& row : kPlain) {
-        Add(dictionary_, row);
-    }
-    for (const Row& row : kVoiced) {
-        Add(dictionary_, row);
-    }
+    Add(dictionary_, kPlain);
+    Add(dictionary_, kVoiced);
     if (PellumConst::GetInstance()->EffectiveVersion() >= kShiftRowsVersion) {
         for (const Row& row : kPlainWithShift) {
             Add(dictionary_, row.chunk, {Shift(row.first)});
@@ -124,12 +120,8 @@ void InputAutomatonBuilderJISKana::Init(const InputMethodCustom* settings) {
         }
         Add(dictionary_, u"ー", {Shift(YEN)});
     }
-    for (const Row& row : kSmall) {
-        Add(dictionary_, row);
-    }
-    for (const Row& row : kSymbols) {
-        Add(dictionary_, row);
-    }
+    Add(dictionary_, kSmall);
+    Add(dictionary_, kSymbols);
     AddAsciiBlock(dictionary_);
 }
 

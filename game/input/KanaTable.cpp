@@ -32,6 +32,12 @@ void Add(KeyDictionary& dictionary, const Row& row) {
     }
 }
 
+void Add(KeyDictionary& dictionary, std::span<const Row> rows) {
+    for (const Row& row : rows) {
+        Add(dictionary, row);
+    }
+}
+
 void AddAsciiBlock(KeyDictionary& dictionary) {
     using namespace key;
     struct Block {

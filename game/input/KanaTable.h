@@ -5,6 +5,7 @@
 #include "game/input/KeyDictionary.h"
 
 #include <initializer_list>
+#include <span>
 
 namespace kana_table {
 
@@ -43,6 +44,8 @@ struct Row {
 // katakana from ァ to ヶ other than ヴ, and the chunk itself for anything else.
 void Add(KeyDictionary& dictionary, const char16_t* chunk, std::initializer_list<KeyCode> keys);
 void Add(KeyDictionary& dictionary, const Row& row);
+// Adds every row of a table, in order.
+void Add(KeyDictionary& dictionary, std::span<const Row> rows);
 
 // The 95 ASCII characters, one key each, the same in all three kana dictionaries.
 void AddAsciiBlock(KeyDictionary& dictionary);
