@@ -1,6 +1,7 @@
 # make run: install what is missing, build a release, install it into build/dist and start the game.
 # make test: install what is missing, build with sanitizers and run every test.
 # make bench: build the benchmarks (release) into build/bench.
+# make format-check: every C++ source laid out as .clang-format says (run by make test).
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
@@ -9,7 +10,7 @@ BENCH_DIR := build/bench
 DIST_DIR := $(CURDIR)/build/dist
 
 
-.PHONY: run test bench packages
+.PHONY: run test bench packages format-check
 
 packages:
 	bash tools/install-packages.sh
@@ -24,7 +25,7 @@ run: packages
 	  echo "The game program is not built yet: build/dist holds the libraries and data built so far."; \
 	fi
 
-test: packages
+test: packages format-check
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAN_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && \
@@ -38,3 +39,6 @@ bench: packages
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAN_TESTS=OFF -DQUELLAN_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@echo "Benchmarks are in $(BENCH_DIR)/bench"
+
+format-check: packages
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror

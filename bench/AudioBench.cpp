@@ -1,7 +1,7 @@
 // Audio engine costs: the mixer's time per second of audio, and the delay from a play call to the
 // first non-zero sample leaving the mixer.
-#include "common/framework/DirectAudio.h"
 #include "common/foundation/Utf8.h"
+#include "common/framework/DirectAudio.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioOutputSDL.h"
 #include "platform/audio/MidiSong.h"
@@ -34,7 +34,8 @@ std::shared_ptr<const platform::PcmClip> Tone(double hertz, int rate, int channe
     const auto frames = static_cast<std::size_t>(rate * seconds);
     std::vector<unsigned char> bytes;
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(3000 * std::sin(2 * M_PI * hertz * static_cast<double>(i) / rate));
+        const auto v =
+            static_cast<std::int16_t>(3000 * std::sin(2 * M_PI * hertz * static_cast<double>(i) / rate));
         for (int c = 0; c < channels; ++c) {
             bytes.push_back(static_cast<unsigned char>(v & 0xFF));
             bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
@@ -56,9 +57,9 @@ std::string Scale() {
     }
     track += std::string("\x00\xFF\x2F\x00", 4);
     const auto size = static_cast<std::uint32_t>(track.size());
-    return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + static_cast<char>(size >> 24) +
-           static_cast<char>((size >> 16) & 0xFF) + static_cast<char>((size >> 8) & 0xFF) +
-           static_cast<char>(size & 0xFF) + track;
+    return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" +
+           static_cast<char>(size >> 24) + static_cast<char>((size >> 16) & 0xFF) +
+           static_cast<char>((size >> 8) & 0xFF) + static_cast<char>(size & 0xFF) + track;
 }
 
 // One second of audio rendered in device-sized blocks with range(0) sounds looping (half of them
@@ -115,9 +116,10 @@ std::u16string KeySoundFile() {
         return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
     };
-    const std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(rate * 2) +
-                            std::string("\x02\x00\x10\x00", 4);
-    const std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(samples.size())) + samples;
+    const std::string fmt =
+        std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(rate * 2) + std::string("\x02\x00\x10\x00", 4);
+    const std::string body =
+        "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(samples.size())) + samples;
     std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<std::uint32_t>(body.size())) << body;
     return FromUtf8(path.string());
 }

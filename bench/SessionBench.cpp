@@ -114,8 +114,8 @@ void BM_SessionLatency(benchmark::State& state) {
         const std::int64_t stamp = Clock::now().time_since_epoch().count();
         std::memcpy(data.data(), &stamp, sizeof stamp);
         DPNHANDLE handle = 0;
-        pair.host.SendTo(DPNID_ALL_PLAYERS_GROUP, data.data(), static_cast<std::uint32_t>(data.size()), 0, &handle,
-                         DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK);
+        pair.host.SendTo(DPNID_ALL_PLAYERS_GROUP, data.data(), static_cast<std::uint32_t>(data.size()), 0,
+                         &handle, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK);
         WaitFor(pair.joinerSide, ++expected);
         const double seconds = static_cast<double>(pair.joinerSide.latencyNs.load()) * 1e-9;
         samples.push_back(seconds * 1e6);
@@ -143,8 +143,8 @@ void BM_SessionThroughput(benchmark::State& state) {
     for (auto _ : state) {
         for (std::uint64_t i = 0; i < kBurst; ++i) {
             DPNHANDLE handle = 0;
-            pair.host.SendTo(DPNID_ALL_PLAYERS_GROUP, data.data(), static_cast<std::uint32_t>(data.size()), 0, &handle,
-                             DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK);
+            pair.host.SendTo(DPNID_ALL_PLAYERS_GROUP, data.data(), static_cast<std::uint32_t>(data.size()), 0,
+                             &handle, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK);
         }
         expected += kBurst;
         WaitFor(pair.joinerSide, expected);

@@ -69,7 +69,8 @@ public:
         }
         ::close(fd);
         path_ = path;
-        std::ofstream(path_, std::ios::binary).write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+        std::ofstream(path_, std::ios::binary)
+            .write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
     }
     ~SampleText() { std::remove(path_.c_str()); }
 
@@ -87,7 +88,8 @@ const SampleText& Sample() {
 }
 
 void Account(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Sample().Bytes().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(Sample().Bytes().size()));
 }
 
 // The way the programs read text files: line by line through the Shift-JIS reader, each line
@@ -136,14 +138,19 @@ void BM_IconvProgram(benchmark::State& state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("iconv"), const_cast<char*>("-f"), const_cast<char*>("CP932"),
-                        const_cast<char*>("-t"), const_cast<char*>("UTF-16"), const_cast<char*>(path.c_str()),
+        char* argv[] = {const_cast<char*>("iconv"),
+                        const_cast<char*>("-f"),
+                        const_cast<char*>("CP932"),
+                        const_cast<char*>("-t"),
+                        const_cast<char*>("UTF-16"),
+                        const_cast<char*>(path.c_str()),
                         nullptr};
         pid_t pid = 0;
         const int spawned = posix_spawnp(&pid, "iconv", &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             state.SkipWithError("iconv(1) failed");
             return;
         }

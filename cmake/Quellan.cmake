@@ -1,17 +1,15 @@
-# Helpers shared by every folder's CMakeLists.txt.
+# Helpers shared by every folder's CMakeLists.txt. Every target lists its own source files.
 
-# quellan_sources(<var> <dir>): the C++ sources directly inside <dir> (not below it).
-function(quellan_sources var dir)
-  file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp")
-  set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
-# quellan_test(<name> [QT] LIBS <targets...>): one GoogleTest executable from every .cpp in the
-# calling folder, linked with the given libraries, each test registered with CTest. With QT the
-# program also gets one QApplication for all its tests (tests/support/QtTestApplication.cpp).
+# quellan_test(<name> [QT] SOURCES <files...> LIBS <targets...>): one GoogleTest executable from the
+# listed sources of the calling folder, linked with the given libraries, each test registered with
+# CTest. With QT the program also gets one QApplication for all its tests
+# (tests/support/QtTestApplication.cpp).
 function(quellan_test name)
-  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
-  quellan_sources(srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "quellan_test(${name}): SOURCES lists the test files")
+  endif()
+  set(srcs ${ARG_SOURCES})
   if(ARG_QT)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     list(APPEND srcs "${CMAKE_SOURCE_DIR}/tests/support/QtTestApplication.cpp")

@@ -17,15 +17,33 @@ const char* const kFontFiles[] = {
 
 } // namespace
 
-QColor PaintKit::Ink() { return QColor(16, 24, 58); }
-QColor PaintKit::TextTop() { return QColor(255, 255, 255); }
-QColor PaintKit::TextBottom() { return QColor(190, 222, 255); }
-QColor PaintKit::Gold() { return QColor(255, 212, 104); }
-QColor PaintKit::GoldDeep() { return QColor(236, 150, 44); }
-QColor PaintKit::PlateTop() { return QColor(50, 80, 156); }
-QColor PaintKit::PlateBottom() { return QColor(22, 36, 88); }
-QColor PaintKit::BarTop() { return QColor(255, 220, 128); }
-QColor PaintKit::BarBottom() { return QColor(240, 128, 48); }
+QColor PaintKit::Ink() {
+    return QColor(16, 24, 58);
+}
+QColor PaintKit::TextTop() {
+    return QColor(255, 255, 255);
+}
+QColor PaintKit::TextBottom() {
+    return QColor(190, 222, 255);
+}
+QColor PaintKit::Gold() {
+    return QColor(255, 212, 104);
+}
+QColor PaintKit::GoldDeep() {
+    return QColor(236, 150, 44);
+}
+QColor PaintKit::PlateTop() {
+    return QColor(50, 80, 156);
+}
+QColor PaintKit::PlateBottom() {
+    return QColor(22, 36, 88);
+}
+QColor PaintKit::BarTop() {
+    return QColor(255, 220, 128);
+}
+QColor PaintKit::BarBottom() {
+    return QColor(240, 128, 48);
+}
 
 QColor PaintKit::PlayerColour(int position) {
     static const QColor colours[] = {QColor(245, 98, 5), QColor(84, 230, 114), QColor(195, 251, 13),
@@ -69,7 +87,8 @@ QPainterPath PaintKit::CentredIn(const QPainterPath& path, const QRectF& box) {
 }
 
 void PaintKit::DrawOutlined(QPainter& painter, const QPainterPath& path, const QColor& top,
-                            const QColor& bottom, const QColor& outlineColour, double outline, double shadow) {
+                            const QColor& bottom, const QColor& outlineColour, double outline,
+                            double shadow) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QPen pen(outlineColour, outline * 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

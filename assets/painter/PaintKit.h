@@ -15,15 +15,15 @@ class QPainter;
 class PaintKit final {
 public:
     // The palette.
-    static QColor Ink();          // outlines and the darkest parts
-    static QColor TextTop();      // light text, top of its gradient
-    static QColor TextBottom();   // light text, bottom of its gradient
-    static QColor Gold();         // accents, subtitles
-    static QColor GoldDeep();     // the darker end of gold gradients
-    static QColor PlateTop();     // sign plates, top of their gradient
-    static QColor PlateBottom();  // sign plates, bottom of their gradient
-    static QColor BarTop();       // selection bars, top of their gradient
-    static QColor BarBottom();    // selection bars, bottom of their gradient
+    static QColor Ink();                      // outlines and the darkest parts
+    static QColor TextTop();                  // light text, top of its gradient
+    static QColor TextBottom();               // light text, bottom of its gradient
+    static QColor Gold();                     // accents, subtitles
+    static QColor GoldDeep();                 // the darker end of gold gradients
+    static QColor PlateTop();                 // sign plates, top of their gradient
+    static QColor PlateBottom();              // sign plates, bottom of their gradient
+    static QColor BarTop();                   // selection bars, top of their gradient
+    static QColor BarBottom();                // selection bars, bottom of their gradient
     static QColor PlayerColour(int position); // the five roster colours, position 1 to 5
 
     // Loads the font files the pictures are drawn with; throws file_error when one is missing.

@@ -62,7 +62,8 @@ void DrawLogo(QPainter& painter, double centreX, double top, double capSize, dou
     const double width = 7 * capSize + 6 * gap;
     const QFont font = PaintKit::Latin(static_cast<int>(std::lround(capSize * 0.52)));
     for (int i = 0; i < 7; ++i) {
-        const QRectF rect(centreX - width / 2 + i * (capSize + gap), top + lifts[i] * capSize, capSize, capSize);
+        const QRectF rect(centreX - width / 2 + i * (capSize + gap), top + lifts[i] * capSize, capSize,
+                          capSize);
         DrawLetterCap(painter, rect, QString::fromLatin1(letters[i]), angles[i], font);
     }
 }
@@ -74,9 +75,11 @@ QImage PicturePainter::GameName() {
     QPainter painter(&canvas);
     // The start menu entry is copied over this picture's bottom 11 rows, so everything stays above.
     DrawLogo(painter, 256, 3, 44, 9);
-    const QPainterPath tagline = PaintKit::CentredIn(PaintKit::TextPath(QStringLiteral("日本語タイピングゲーム"), PaintKit::Japanese(13)),
-                                                     QRectF(0, 50, 512, 13));
-    PaintKit::DrawOutlined(painter, tagline, PaintKit::Gold(), PaintKit::GoldDeep(), PaintKit::Ink(), 2.0, 0.0);
+    const QPainterPath tagline = PaintKit::CentredIn(
+        PaintKit::TextPath(QStringLiteral("日本語タイピングゲーム"), PaintKit::Japanese(13)),
+        QRectF(0, 50, 512, 13));
+    PaintKit::DrawOutlined(painter, tagline, PaintKit::Gold(), PaintKit::GoldDeep(), PaintKit::Ink(), 2.0,
+                           0.0);
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
 }
@@ -85,9 +88,11 @@ QImage PicturePainter::CopyRight() {
     QImage canvas = PaintKit::Canvas(529, 18);
     QPainter painter(&canvas);
     // Centred on the screen's middle: the picture is copied to x = 100, so that is x = 220 here.
-    const QPainterPath text = PaintKit::TextPath(QStringLiteral("© Quellan Project"), PaintKit::Latin(11, 0.5));
+    const QPainterPath text =
+        PaintKit::TextPath(QStringLiteral("© Quellan Project"), PaintKit::Latin(11, 0.5));
     const QPainterPath placed = PaintKit::CentredIn(text, QRectF(220 - 150, 0, 300, 18));
-    PaintKit::DrawOutlined(painter, placed, QColor(236, 240, 255), QColor(200, 210, 240), PaintKit::Ink(), 1.6, 0.0);
+    PaintKit::DrawOutlined(painter, placed, QColor(236, 240, 255), QColor(200, 210, 240), PaintKit::Ink(),
+                           1.6, 0.0);
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
 }
@@ -97,10 +102,14 @@ QImage PicturePainter::MenuEntry(const QString& label, const QString& subtitle) 
     QPainter painter(&canvas);
     // The entries are 54 pixels apart and overlap by 8, so rows 0-7 and 54-61 stay empty. The label
     // sits above the bar's rows (35-54); the subtitle sits on the bar.
-    const QPainterPath main = PaintKit::CentredIn(PaintKit::TextPath(label, PaintKit::Japanese(24)), QRectF(0, 8, 202, 26));
-    PaintKit::DrawOutlined(painter, main, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.5, 2.0);
-    const QPainterPath sub = PaintKit::CentredIn(PaintKit::TextPath(subtitle, PaintKit::Latin(10, 2.0)), QRectF(0, 37, 202, 16));
-    PaintKit::DrawOutlined(painter, sub, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.0, 0.0);
+    const QPainterPath main =
+        PaintKit::CentredIn(PaintKit::TextPath(label, PaintKit::Japanese(24)), QRectF(0, 8, 202, 26));
+    PaintKit::DrawOutlined(painter, main, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.5,
+                           2.0);
+    const QPainterPath sub =
+        PaintKit::CentredIn(PaintKit::TextPath(subtitle, PaintKit::Latin(10, 2.0)), QRectF(0, 37, 202, 16));
+    PaintKit::DrawOutlined(painter, sub, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.0,
+                           0.0);
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
 }
@@ -137,7 +146,8 @@ QImage PicturePainter::PlayerFrame(int position) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawRoundedRect(QRectF(22, 1.5, 76, 3), 1.5, 1.5);
-    const QPointF studs[] = {QPointF(3.5, 3.5), QPointF(116.5, 3.5), QPointF(3.5, 111.5), QPointF(116.5, 111.5)};
+    const QPointF studs[] = {QPointF(3.5, 3.5), QPointF(116.5, 3.5), QPointF(3.5, 111.5),
+                             QPointF(116.5, 111.5)};
     for (const QPointF& stud : studs) {
         QRadialGradient shine(stud - QPointF(0.8, 0.8), 3.0);
         shine.setColorAt(0.0, colour.lighter(160));
@@ -159,7 +169,8 @@ QImage PicturePainter::Heading(const QString& label, const QString& subtitle) {
     PaintKit::DrawOutlined(painter, subPlaced, PaintKit::Gold(), PaintKit::Gold(), PaintKit::Ink(), 2.0, 0.0);
     const QPainterPath main = PaintKit::TextPath(label, PaintKit::Japanese(28));
     const QPainterPath mainPlaced = main.translated(QPointF(5, 17) - main.boundingRect().topLeft());
-    PaintKit::DrawOutlined(painter, mainPlaced, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 3.0, 2.0);
+    PaintKit::DrawOutlined(painter, mainPlaced, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(),
+                           3.0, 2.0);
     // A gold rule under the heading, fading out to the right.
     QLinearGradient rule(4, 0, 156, 0);
     rule.setColorAt(0.0, PaintKit::Gold());
@@ -185,7 +196,8 @@ QImage PicturePainter::ColumnHeadings(const std::vector<ColumnHeading>& columns)
                                               : origin + column.first * kCellWidth;
         const QRectF bounds = path.boundingRect();
         const QPainterPath placed = path.translated(left, 10 - bounds.center().y());
-        PaintKit::DrawOutlined(painter, placed, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 1.2, 0.0);
+        PaintKit::DrawOutlined(painter, placed, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(),
+                               1.2, 0.0);
     }
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
@@ -195,8 +207,10 @@ QImage PicturePainter::ModeLabel(const QString& label) {
     QImage canvas = PaintKit::Canvas(112, 21);
     QPainter painter(&canvas);
     // The selection line shows through rows 11-20; the text keeps mostly above it.
-    const QPainterPath text = PaintKit::CentredIn(PaintKit::TextPath(label, PaintKit::Japanese(15)), QRectF(0, 0, 112, 16));
-    PaintKit::DrawOutlined(painter, text, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.2, 0.0);
+    const QPainterPath text =
+        PaintKit::CentredIn(PaintKit::TextPath(label, PaintKit::Japanese(15)), QRectF(0, 0, 112, 16));
+    PaintKit::DrawOutlined(painter, text, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.2,
+                           0.0);
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
 }
@@ -228,9 +242,10 @@ QImage PicturePainter::CountDigit(int digit) {
     face.setColorAt(1.0, PaintKit::PlateBottom());
     painter.setBrush(face);
     painter.drawEllipse(centre, 24.5, 24.5);
-    const QPainterPath glyph =
-        PaintKit::CentredIn(PaintKit::TextPath(QString::number(digit), PaintKit::Latin(38)), QRectF(0, 0, 60, 60));
-    PaintKit::DrawOutlined(painter, glyph, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.0, 1.5);
+    const QPainterPath glyph = PaintKit::CentredIn(
+        PaintKit::TextPath(QString::number(digit), PaintKit::Latin(38)), QRectF(0, 0, 60, 60));
+    PaintKit::DrawOutlined(painter, glyph, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 2.0,
+                           1.5);
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
 }
@@ -239,9 +254,12 @@ QImage PicturePainter::Wait() {
     QImage canvas = PaintKit::Canvas(105, 47);
     QPainter painter(&canvas);
     PaintKit::DrawPlate(painter, QRectF(0.5, 0.5, 104, 46), 9);
-    const QPainterPath main = PaintKit::CentredIn(PaintKit::TextPath(QStringLiteral("待機中"), PaintKit::Japanese(22)), QRectF(0, 5, 105, 24));
-    PaintKit::DrawOutlined(painter, main, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 1.8, 1.2);
-    const QPainterPath sub = PaintKit::CentredIn(PaintKit::TextPath(QStringLiteral("PLEASE WAIT"), PaintKit::Latin(8, 1.2)), QRectF(0, 30, 105, 10));
+    const QPainterPath main = PaintKit::CentredIn(
+        PaintKit::TextPath(QStringLiteral("待機中"), PaintKit::Japanese(22)), QRectF(0, 5, 105, 24));
+    PaintKit::DrawOutlined(painter, main, PaintKit::TextTop(), PaintKit::TextBottom(), PaintKit::Ink(), 1.8,
+                           1.2);
+    const QPainterPath sub = PaintKit::CentredIn(
+        PaintKit::TextPath(QStringLiteral("PLEASE WAIT"), PaintKit::Latin(8, 1.2)), QRectF(0, 30, 105, 10));
     PaintKit::DrawOutlined(painter, sub, PaintKit::Gold(), PaintKit::Gold(), PaintKit::Ink(), 0.0, 0.0);
     painter.end();
     return PaintKit::FlattenForColourKey(canvas);
@@ -281,19 +299,22 @@ QImage PicturePainter::Title() {
         double x, y, size, angle;
         const char* kana;
     };
-    const Drift drifts[] = {{58, 60, 34, -12, "あ"},  {548, 48, 30, 10, "か"},  {96, 300, 28, 8, "さ"},
-                            {520, 282, 36, -8, "た"}, {300, 40, 24, 4, "な"},   {30, 196, 26, 14, "は"},
+    const Drift drifts[] = {{58, 60, 34, -12, "あ"},  {548, 48, 30, 10, "か"}, {96, 300, 28, 8, "さ"},
+                            {520, 282, 36, -8, "た"}, {300, 40, 24, 4, "な"},  {30, 196, 26, 14, "は"},
                             {590, 180, 26, -14, "ま"}};
     for (const Drift& drift : drifts) {
         painter.setOpacity(0.38);
-        DrawLetterCap(painter, QRectF(drift.x, drift.y, drift.size, drift.size), QString::fromUtf8(drift.kana),
-                      drift.angle, PaintKit::Japanese(static_cast<int>(drift.size * 0.5)));
+        DrawLetterCap(painter, QRectF(drift.x, drift.y, drift.size, drift.size),
+                      QString::fromUtf8(drift.kana), drift.angle,
+                      PaintKit::Japanese(static_cast<int>(drift.size * 0.5)));
     }
     painter.setOpacity(1.0);
     DrawLogo(painter, 320, 130, 66, 10);
     const QPainterPath tagline = PaintKit::CentredIn(
-        PaintKit::TextPath(QStringLiteral("日本語タイピングゲーム"), PaintKit::Japanese(26)), QRectF(0, 222, 640, 30));
-    PaintKit::DrawOutlined(painter, tagline, PaintKit::Gold(), PaintKit::GoldDeep(), PaintKit::Ink(), 3.0, 2.0);
+        PaintKit::TextPath(QStringLiteral("日本語タイピングゲーム"), PaintKit::Japanese(26)),
+        QRectF(0, 222, 640, 30));
+    PaintKit::DrawOutlined(painter, tagline, PaintKit::Gold(), PaintKit::GoldDeep(), PaintKit::Ink(), 3.0,
+                           2.0);
     painter.end();
     return image;
 }

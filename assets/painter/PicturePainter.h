@@ -27,23 +27,23 @@ public:
     static constexpr int kHeadingLeft = 15;
 
     // Title screen.
-    static QImage GameName();   // 512 x 76, the logo
-    static QImage CopyRight();  // 529 x 18
+    static QImage GameName();                                               // 512 x 76, the logo
+    static QImage CopyRight();                                              // 529 x 18
     static QImage MenuEntry(const QString& label, const QString& subtitle); // 202 x 62
-    static QImage MenuBar();    // 188 x 20, shows through the selected entry
+    static QImage MenuBar(); // 188 x 20, shows through the selected entry
 
     // Player panel frame for panel position 1 to 5: 120 x 115, open inside for the panel text.
     static QImage PlayerFrame(int position);
 
     // Result and ranking screens.
-    static QImage Heading(const QString& label, const QString& subtitle); // 160 x 55
+    static QImage Heading(const QString& label, const QString& subtitle);    // 160 x 55
     static QImage ColumnHeadings(const std::vector<ColumnHeading>& columns); // 610 x 20
-    static QImage ModeLabel(const QString& label); // 112 x 21
-    static QImage ModeLine();   // 112 x 10, shows through the selected mode label
+    static QImage ModeLabel(const QString& label);                           // 112 x 21
+    static QImage ModeLine(); // 112 x 10, shows through the selected mode label
 
     // Countdown and waiting.
     static QImage CountDigit(int digit); // 60 x 60
-    static QImage Wait();       // 105 x 47
+    static QImage Wait();                // 105 x 47
 
     // The keyboard chart's key cap, 46 x 46, copied without colour key over the chart's lavender.
     static QImage KeyCap();

@@ -39,7 +39,8 @@ struct Wave {
 double Ridge(double x, double base, const Wave* waves, int count) {
     double y = base;
     for (int i = 0; i < count; ++i) {
-        y += waves[i].amplitude * std::sin(2.0 * std::numbers::pi * waves[i].cycles * x / kWidth + waves[i].phase);
+        y += waves[i].amplitude *
+             std::sin(2.0 * std::numbers::pi * waves[i].cycles * x / kWidth + waves[i].phase);
     }
     return y;
 }

@@ -69,7 +69,8 @@ void SoundBuffer::AddNote(double start, double length, double freq, double peak,
                 continue;
             }
             phases[p] += 2.0 * std::numbers::pi * pf * dt;
-            value += partial.level * EnvelopeAt(envelope, t, length, partial.decayScale) * std::sin(phases[p]);
+            value +=
+                partial.level * EnvelopeAt(envelope, t, length, partial.decayScale) * std::sin(phases[p]);
         }
         samples_[first + i] += peak * value;
     }

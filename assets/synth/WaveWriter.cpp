@@ -21,7 +21,8 @@ void PutU16(std::string& out, std::uint16_t value) {
 
 } // namespace
 
-void WaveWriter::WriteMono16(const std::string& path, int sampleRate, const std::vector<std::int16_t>& samples) {
+void WaveWriter::WriteMono16(const std::string& path, int sampleRate,
+                             const std::vector<std::int16_t>& samples) {
     const std::uint16_t channels = 1;
     const std::uint16_t bits = 16;
     const std::uint16_t blockAlign = channels * bits / 8;

@@ -25,7 +25,7 @@ const std::vector<Partial> kSoft = {{1.0, 1.0, 1.0}, {2.0, 0.18, 1.5}, {3.0, 0.0
 const std::vector<Partial> kBell = {
     {1.0, 1.0, 1.0}, {2.0, 0.32, 1.6}, {3.0, 0.16, 2.2}, {4.16, 0.10, 3.0}, {5.43, 0.05, 4.0}};
 // A reedy square-like tone, softened at the top.
-const std::vector<Partial> kBright = {{1.0, 1.0, 1.0}, {2.0, 0.22, 1.2}, {3.0, 0.30, 1.4},
+const std::vector<Partial> kBright = {{1.0, 1.0, 1.0},  {2.0, 0.22, 1.2}, {3.0, 0.30, 1.4},
                                       {4.0, 0.10, 1.6}, {5.0, 0.16, 1.8}, {7.0, 0.07, 2.0}};
 // A muted brass-like tone.
 const std::vector<Partial> kMellow = {
@@ -62,8 +62,8 @@ SoundBuffer Miss() {
 // A completed word: two bell strikes a fifth apart.
 SoundBuffer Ok() {
     SoundBuffer b(kRate);
-    b.AddNote(0.0, 0.6, Note(88), 1.0, kBell, {0.002, 0.2, 0.08});     // E6
-    b.AddNote(0.075, 0.55, Note(95), 0.8, kBell, {0.002, 0.2, 0.08});  // B6
+    b.AddNote(0.0, 0.6, Note(88), 1.0, kBell, {0.002, 0.2, 0.08});    // E6
+    b.AddNote(0.075, 0.55, Note(95), 0.8, kBell, {0.002, 0.2, 0.08}); // B6
     b.Finish(0.55, 0.01);
     return b;
 }

@@ -12,7 +12,9 @@
 Sound::Sound(std::shared_ptr<platform::AudioEngine> engine)
     : engineChoice_(std::move(engine)), tag_(platform::Mixer::NewTag()) {}
 
-Sound::~Sound() { Close(); }
+Sound::~Sound() {
+    Close();
+}
 
 void Sound::ReleaseOutput() {
     if (output_) {
@@ -48,7 +50,9 @@ void Sound::Allocate() {
     }
 }
 
-bool Sound::IsLoaded() const { return header_ && header_->samples; }
+bool Sound::IsLoaded() const {
+    return header_ && header_->samples;
+}
 
 void Sound::Play(int) {
     ReleaseOutput();
@@ -57,8 +61,9 @@ void Sound::Play(int) {
     }
     try {
         auto output = engineChoice_ ? engineChoice_ : platform::AudioEngine::Shared();
-        playing_ = platform::PcmClip::FromBytes(header_->samples.get(), header_->dataSize, header_->channels,
-                                                static_cast<int>(header_->sampleRate), header_->bitsPerSample);
+        playing_ =
+            platform::PcmClip::FromBytes(header_->samples.get(), header_->dataSize, header_->channels,
+                                         static_cast<int>(header_->sampleRate), header_->bitsPerSample);
         output_ = std::move(output);
     } catch (const platform::AudioError&) {
         Close();

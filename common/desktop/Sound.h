@@ -36,7 +36,7 @@ public:
         std::uint16_t bitsPerSample = 0;
         std::uint16_t extraFormatSize = 0;
         char dataTag[4] = {'d', 'a', 't', 'a'};
-        std::uint32_t dataSize = 0; // length of the samples in bytes
+        std::uint32_t dataSize = 0;               // length of the samples in bytes
         std::unique_ptr<unsigned char[]> samples; // dataSize bytes once allocated
     };
 

@@ -17,7 +17,8 @@ bool IsBlank(char16_t c) {
 
 // Splits one line into `row`. `field` and `quoted` carry over between lines: a line that ends
 // inside quotes leaves its text in `field` with `quoted` set.
-void SplitLine(const std::u16string& text, std::vector<std::u16string>& row, std::u16string& field, bool& quoted) {
+void SplitLine(const std::u16string& text, std::vector<std::u16string>& row, std::u16string& field,
+               bool& quoted) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {

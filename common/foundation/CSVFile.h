@@ -47,7 +47,9 @@ public:
         return table_.empty() ? 0 : static_cast<unsigned int>(table_.at(row).size());
     }
     std::u16string& GetCell(unsigned int row, unsigned int column) { return table_.at(row).at(column); }
-    const std::u16string& GetCell(unsigned int row, unsigned int column) const { return table_.at(row).at(column); }
+    const std::u16string& GetCell(unsigned int row, unsigned int column) const {
+        return table_.at(row).at(column);
+    }
     // Removes every row.
     void Clear() { table_.clear(); }
 

@@ -18,7 +18,9 @@ public:
 
     // The 32-bit platform colour value: red + green * 256 + blue * 65536.
     uint32_t ToColorRef() const { return red_ | (green_ << 8) | (blue_ << 16); }
-    static Color FromColorRef(uint32_t value) { return Color(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+    static Color FromColorRef(uint32_t value) {
+        return Color(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    }
 
     bool operator==(const Color& other) const {
         return red_ == other.red_ && green_ == other.green_ && blue_ == other.blue_;

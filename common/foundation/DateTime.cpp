@@ -56,7 +56,8 @@ std::u16string Pad(int value, int width) {
 
 } // namespace
 
-std::u16string DateTime::Format(const std::u16string& dateSeparator, const std::u16string& timeSeparator) const {
+std::u16string DateTime::Format(const std::u16string& dateSeparator,
+                                const std::u16string& timeSeparator) const {
     return Pad(year, 4) + dateSeparator + Pad(month, 2) + dateSeparator + Pad(day, 2) + u" " + Pad(hour, 2) +
            timeSeparator + Pad(minute, 2) + timeSeparator + Pad(second, 2);
 }

@@ -24,7 +24,8 @@ public:
     std::u16string Format(const std::u16string& dateSeparator, const std::u16string& timeSeparator) const;
     // The inverse of Format. Text of another shape leaves the fields as they were: the date is
     // set only from exactly three parts, the time only from exactly three more. Never fails.
-    void Parse(const std::u16string& text, const std::u16string& dateSeparator, const std::u16string& timeSeparator);
+    void Parse(const std::u16string& text, const std::u16string& dateSeparator,
+               const std::u16string& timeSeparator);
 
     bool operator==(const DateTime& o) const {
         return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute &&

@@ -13,7 +13,8 @@ using Traits = std::istream::traits_type;
 // once it is exhausted.
 class ByteSource {
 public:
-    explicit ByteSource(std::istream& input) : input_(input), buffer_(input.good() ? input.rdbuf() : nullptr) {
+    explicit ByteSource(std::istream& input)
+        : input_(input), buffer_(input.good() ? input.rdbuf() : nullptr) {
         Advance();
     }
     bool AtEnd() const { return ahead_ < 0; }
@@ -66,8 +67,7 @@ void Write(std::ostream& output, const unsigned char* bytes, std::size_t count) 
 }
 
 // Ends the zlib stream on every path; End reports the result of a normal ending.
-template <class EndFunction>
-class StreamGuard {
+template <class EndFunction> class StreamGuard {
 public:
     StreamGuard(z_stream& stream, EndFunction end) : stream_(stream), end_(end) {}
     ~StreamGuard() {
@@ -136,7 +136,8 @@ void FileCoderCompress::Encode(std::istream& input, std::ostream& output) {
         stream.avail_in = static_cast<uInt>(source.Fill(in, sizeof in));
         // The block that holds the last byte finishes the stream.
         const int flush = source.AtEnd() ? Z_FINISH : Z_NO_FLUSH;
-        const bool ended = Drain(stream, [&] { return deflate(&stream, flush); }, out, output);
+        const bool ended = Drain(
+            stream, [&] { return deflate(&stream, flush); }, out, output);
         if (flush == Z_FINISH && !ended) {
             throw exec_error(ZlibText(stream, Z_BUF_ERROR));
         }
@@ -163,7 +164,8 @@ void FileCoderCompress::Decode(std::istream& input, std::ostream& output) {
     while (!ended && !source.AtEnd()) {
         stream.next_in = in;
         stream.avail_in = static_cast<uInt>(source.Fill(in, sizeof in));
-        ended = Drain(stream, [&] { return inflate(&stream, Z_NO_FLUSH); }, out, output);
+        ended = Drain(
+            stream, [&] { return inflate(&stream, Z_NO_FLUSH); }, out, output);
     }
     // Whatever follows the stream is read and ignored.
     source.Skip();

@@ -31,7 +31,8 @@ std::u16string FullWidthLowerToUpper(const std::u16string& text) {
 
 std::u16string FullWidthToAscii(const std::u16string& text) {
     const char16_t c = First(text);
-    if ((c >= u'\uFF10' && c <= u'\uFF19') || (c >= u'\uFF21' && c <= u'\uFF3A') || (c >= u'\uFF41' && c <= u'\uFF5A')) {
+    if ((c >= u'\uFF10' && c <= u'\uFF19') || (c >= u'\uFF21' && c <= u'\uFF3A') ||
+        (c >= u'\uFF41' && c <= u'\uFF5A')) {
         return std::u16string(1, static_cast<char16_t>(c + 0x120));
     }
     return text;

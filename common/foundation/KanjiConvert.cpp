@@ -38,8 +38,8 @@ std::u16string ToWide(const std::string& bytes, bool shiftJIS) {
         }
         std::u16string text(bytes.size(), u'\0');
         char16_t* out = text.data();
-        const std::size_t decoded = table->Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                                  [&out](char16_t unit) { *out++ = unit; });
+        const std::size_t decoded = table->Decode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  bytes.size(), [&out](char16_t unit) { *out++ = unit; });
         if (decoded != bytes.size()) {
             throw KanjiReader::cant_convert();
         }

@@ -81,12 +81,12 @@ void KanjiReader::SJISToInternal(const std::string& sjis, std::string& internal)
     const std::size_t start = internal.size();
     internal.resize(start + sjis.size() * 2);
     char* out = internal.data() + start;
-    const std::size_t decoded =
-        table->Decode(reinterpret_cast<const unsigned char*>(sjis.data()), sjis.size(), [&out](char16_t unit) {
-            out[0] = static_cast<char>(unit >> 8);
-            out[1] = static_cast<char>(unit & 0xFF);
-            out += 2;
-        });
+    const std::size_t decoded = table->Decode(reinterpret_cast<const unsigned char*>(sjis.data()),
+                                              sjis.size(), [&out](char16_t unit) {
+                                                  out[0] = static_cast<char>(unit >> 8);
+                                                  out[1] = static_cast<char>(unit & 0xFF);
+                                                  out += 2;
+                                              });
     internal.resize(static_cast<std::size_t>(out - internal.data()));
     if (decoded != sjis.size()) {
         throw cant_convert();

@@ -7,7 +7,8 @@
 #include "common/foundation/KanjiReaderUnicode.h"
 #include "common/foundation/basic_imemorystream.h"
 
-std::unique_ptr<KanjiReader> KanjiReaderFactory::Create(const std::u16string& name, const std::string& lineEnd) {
+std::unique_ptr<KanjiReader> KanjiReaderFactory::Create(const std::u16string& name,
+                                                        const std::string& lineEnd) {
     if (name == u"SJIS") {
         return std::make_unique<KanjiReaderSJIS>(lineEnd);
     }
@@ -37,7 +38,9 @@ public:
             return -1;
         }
         const auto c = input_.rdbuf()->sgetc();
-        return std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof()) ? -1 : static_cast<unsigned char>(c);
+        return std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof())
+                   ? -1
+                   : static_cast<unsigned char>(c);
     }
     int Read() {
         if (!readable_) {

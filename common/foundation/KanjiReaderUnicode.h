@@ -9,7 +9,8 @@
 // big-endian pairs without a mark. Each byte of the line end stands for one character.
 class KanjiReaderUnicode final : public KanjiReader {
 public:
-    KanjiReaderUnicode(std::string lineEnd, ByteOrder order) : KanjiReader(std::move(lineEnd)), order_(order) {}
+    KanjiReaderUnicode(std::string lineEnd, ByteOrder order)
+        : KanjiReader(std::move(lineEnd)), order_(order) {}
 
     // On the first call reads the byte-order mark (ReadBOM). A line ends at the character LF, CR or
     // CR LF; the raw line is internal form. An odd byte at the end of the input is dropped. Throws

@@ -6,7 +6,8 @@
 #include "common/foundation/KanjiWriterSJIS.h"
 #include "common/foundation/KanjiWriterUnicode.h"
 
-std::unique_ptr<KanjiWriter> KanjiWriterFactory::Create(const std::u16string& name, const std::string& lineEnd) {
+std::unique_ptr<KanjiWriter> KanjiWriterFactory::Create(const std::u16string& name,
+                                                        const std::string& lineEnd) {
     if (name == u"SJIS") {
         return std::make_unique<KanjiWriterSJIS>(lineEnd);
     }

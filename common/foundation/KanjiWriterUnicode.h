@@ -8,7 +8,8 @@
 // applies the byte order and the mark. Each byte of the line end stands for one character.
 class KanjiWriterUnicode final : public KanjiWriter {
 public:
-    KanjiWriterUnicode(std::string lineEnd, ByteOrder order) : KanjiWriter(std::move(lineEnd)), order_(order) {}
+    KanjiWriterUnicode(std::string lineEnd, ByteOrder order)
+        : KanjiWriter(std::move(lineEnd)), order_(order) {}
 
     // On the first call writes the mark (WriteBOM), then the converted pairs in the writer's byte
     // order and the line end. Returns false when the stream has failed.

@@ -20,7 +20,9 @@ public:
     static const ShiftJISTable* Get();
 
     // 0x81 to 0x9F and 0xE0 to 0xFC.
-    static bool IsLead(unsigned int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+    static bool IsLead(unsigned int byte) {
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    }
     // 0x40 to 0x7E and 0x80 to 0xFC.
     static bool IsTrail(unsigned int byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 

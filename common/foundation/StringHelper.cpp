@@ -19,7 +19,9 @@ bool IsWideSpace(char16_t c) {
 locale_t UnicodeLocale() {
     static const locale_t locale = [] {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        return l != static_cast<locale_t>(nullptr) ? l : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+        return l != static_cast<locale_t>(nullptr)
+                   ? l
+                   : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
     }();
     return locale;
 }
@@ -113,7 +115,8 @@ int StringToInt(const std::u16string& text) {
     return static_cast<int>(value);
 }
 
-void SplitString(const std::u16string& text, const std::u16string& delimiter, std::vector<std::u16string>& pieces) {
+void SplitString(const std::u16string& text, const std::u16string& delimiter,
+                 std::vector<std::u16string>& pieces) {
     if (delimiter.empty()) {
         if (!text.empty()) {
             pieces.push_back(text);
@@ -162,7 +165,8 @@ std::u16string ToLower(const std::u16string& text) {
     return result;
 }
 
-std::u16string GetBetween(const std::u16string& text, const std::u16string& open, const std::u16string& close) {
+std::u16string GetBetween(const std::u16string& text, const std::u16string& open,
+                          const std::u16string& close) {
     const size_t begin = text.find(open);
     if (begin == std::u16string::npos) {
         return {};
@@ -206,7 +210,8 @@ void SplitKeyValue(const std::u16string& line, std::u16string& key, std::u16stri
     }
 }
 
-std::u16string ReplaceAll(const std::u16string& text, const std::u16string& search, const std::u16string& replacement) {
+std::u16string ReplaceAll(const std::u16string& text, const std::u16string& search,
+                          const std::u16string& replacement) {
     std::u16string result(text);
     if (search.empty()) {
         return result;

@@ -26,7 +26,8 @@ std::u16string ToLower(const std::u16string& text);
 // The characters between the first `open` and the next `close` after it; empty when `open`
 // does not occur. Throws exec_error (message 104, then "[", the text, "]") when `close` is
 // missing.
-std::u16string GetBetween(const std::u16string& text, const std::u16string& open, const std::u16string& close);
+std::u16string GetBetween(const std::u16string& text, const std::u16string& open,
+                          const std::u16string& close);
 
 // Splits a settings line `key = "value"` (blanks, tabs and one opening quote skipped; the
 // value runs to the end of the line or the next quote). A line without "=" gives an empty value.

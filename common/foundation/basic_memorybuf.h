@@ -146,8 +146,7 @@ protected:
             return Traits::eof();
         }
         const bool isEof = Traits::eq_int_type(c, Traits::eof());
-        if ((state_ & kNoWrite) != 0 && !isEof &&
-            !Traits::eq(Traits::to_char_type(c), this->gptr()[-1])) {
+        if ((state_ & kNoWrite) != 0 && !isEof && !Traits::eq(Traits::to_char_type(c), this->gptr()[-1])) {
             return Traits::eof();
         }
         this->gbump(-1);
@@ -173,7 +172,8 @@ protected:
         off_type base = 0;
         if (dir == std::ios_base::cur) {
             if (block_ != nullptr) {
-                base = in ? static_cast<off_type>(this->gptr() - block_) : static_cast<off_type>(this->pptr() - block_);
+                base = in ? static_cast<off_type>(this->gptr() - block_)
+                          : static_cast<off_type>(this->pptr() - block_);
             }
         } else if (dir == std::ios_base::end) {
             base = high;
@@ -254,12 +254,12 @@ private:
         return c;
     }
 
-    CharT* high_ = nullptr;   // high-water position
-    int increment_ = 65536;   // growth step in elements
-    int state_;               // kOwned | kNoWrite | kNoRead
+    CharT* high_ = nullptr; // high-water position
+    int increment_ = 65536; // growth step in elements
+    int state_;             // kOwned | kNoWrite | kNoRead
     Alloc alloc_;
-    CharT* block_ = nullptr;  // the block, or null before the first write
-    std::size_t size_ = 0;    // elements in the block
+    CharT* block_ = nullptr; // the block, or null before the first write
+    std::size_t size_ = 0;   // elements in the block
 };
 
 using memorybuf = basic_memorybuf<char>;

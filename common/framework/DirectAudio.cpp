@@ -97,7 +97,8 @@ void DirectAudio::CreateDirectMusic() {
     } catch (const std::bad_alloc&) {
         LOG_LINE(1, u"DirectAudio: CoCreateInstance(CLSID_DirectMusicPerformance) に失敗[0x" +
                         ResultHex(platform::E_OUTOFMEMORY) + u"]");
-        throw init_error(FailureText(118, u"CoCreateInstance DirectMusicPerformance", platform::E_OUTOFMEMORY));
+        throw init_error(
+            FailureText(118, u"CoCreateInstance DirectMusicPerformance", platform::E_OUTOFMEMORY));
     }
     loader_ = std::make_unique<std::filesystem::path>();
     std::error_code ec;
@@ -111,7 +112,8 @@ void DirectAudio::CreateDirectMusic() {
 
 void DirectAudio::LoadSegments() {}
 
-void DirectAudio::FailLoad(const std::u16string& call, unsigned int message, platform::Result result, int logLevel) {
+void DirectAudio::FailLoad(const std::u16string& call, unsigned int message, platform::Result result,
+                           int logLevel) {
     LOG_LINE(logLevel, u"DirectAudio: " + call + u" に失敗[0x" + ResultHex(result) + u"]");
     throw file_error(FailureText(message, call, result));
 }
@@ -136,7 +138,8 @@ DirectAudio::Segment* DirectAudio::LoadSegment(const std::u16string& path) {
             segment->song_ = platform::MidiSong::FromBytes(std::move(bytes));
         } else {
             const auto wave = platform::WaveFile::Parse(bytes.data(), bytes.size());
-            segment->clip_ = platform::PcmClip::FromBytes(wave.samples, wave.bytes, wave.channels, wave.rate, wave.bits);
+            segment->clip_ =
+                platform::PcmClip::FromBytes(wave.samples, wave.bytes, wave.channels, wave.rate, wave.bits);
         }
     } catch (const platform::AudioError& e) {
         LOG_LINE(2, u"DirectAudio: " + path + u": " + e.what());
@@ -174,7 +177,8 @@ void DirectAudio::PlaySegment(Segment* segment, bool loop) {
     if (loop) {
         // The whole segment loops, endlessly, and keeps that setting for later plays.
         segment->repeats_.store(Mixer::kEndless);
-        segment->engine_->GetMixer().Play(segment->tag_, std::move(source), Mixer::Start::Primary, Mixer::kEndless);
+        segment->engine_->GetMixer().Play(segment->tag_, std::move(source), Mixer::Start::Primary,
+                                          Mixer::kEndless);
     } else {
         segment->engine_->GetMixer().Play(segment->tag_, std::move(source), Mixer::Start::Overlay,
                                           segment->repeats_.load());
@@ -264,8 +268,9 @@ long DirectAudio::FillSoundBuffer(SoundBuffer* buffer, const Sound& sound) {
     try {
         std::vector<unsigned char> bytes = buffer->bytes_;
         std::memcpy(bytes.data(), samples, size);
-        auto clip = platform::PcmClip::FromBytes(bytes.data(), bytes.size(), format.channels,
-                                                 static_cast<int>(format.samplesPerSecond), format.bitsPerSample);
+        auto clip =
+            platform::PcmClip::FromBytes(bytes.data(), bytes.size(), format.channels,
+                                         static_cast<int>(format.samplesPerSecond), format.bitsPerSample);
         buffer->bytes_.swap(bytes);
         buffer->clip_ = clip;
         buffer->engine_->GetMixer().SetClip(buffer->tag_, std::move(clip));

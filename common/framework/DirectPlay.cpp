@@ -11,7 +11,6 @@
 using namespace platform;
 using namespace platform::session;
 
-
 namespace {
 
 // The separator lines around description and address dumps.
@@ -26,7 +25,9 @@ constexpr uint32_t kConnectPoll = 500;
 constexpr std::size_t kHostNameLength = 1023;
 constexpr std::size_t kSessionNameLength = 259;
 
-bool Traced(int level) { return g_logWriter != nullptr && level <= g_logWriter->threshold; }
+bool Traced(int level) {
+    return g_logWriter != nullptr && level <= g_logWriter->threshold;
+}
 
 void DumpBytes(const void* record, std::size_t size, int level) {
     const auto* begin = static_cast<const unsigned char*>(record);
@@ -51,7 +52,9 @@ void DirectPlay::Release() {
     enumErrorEvent.Reset();
 }
 
-std::unique_ptr<SessionPeer> DirectPlay::CreatePeer() { return CreateSessionPeer(); }
+std::unique_ptr<SessionPeer> DirectPlay::CreatePeer() {
+    return CreateSessionPeer();
+}
 
 void DirectPlay::Initialize() {
     LOG_LINE(2, u"DirectPlay: 初期化開始");
@@ -93,7 +96,8 @@ bool DirectPlay::SetServer(platform::Guid provider) {
         throw exec_error(FailureText(143, u"GetSPCaps", result));
     }
     expireInterval = 3 * caps.dwDefaultEnumRetryInterval;
-    LOG_LINE(2, u"DirectPlay: EnumHostExpireInterval[" + IntToString(static_cast<int>(expireInterval)) + u"]");
+    LOG_LINE(2,
+             u"DirectPlay: EnumHostExpireInterval[" + IntToString(static_cast<int>(expireInterval)) + u"]");
     // Each call starts both addresses afresh: a host name or port of an earlier search goes.
     for (auto* address : {&deviceAddress, &hostAddress}) {
         *address = std::make_unique<SessionAddress>();
@@ -108,7 +112,9 @@ bool DirectPlay::SetServer(platform::Guid provider) {
     return true;
 }
 
-void DirectPlay::SetHostName(const std::u16string& name) { hostName = name.substr(0, kHostNameLength); }
+void DirectPlay::SetHostName(const std::u16string& name) {
+    hostName = name.substr(0, kHostNameLength);
+}
 
 void DirectPlay::Close() {
     deviceAddress.reset();
@@ -139,8 +145,8 @@ void DirectPlay::CreateSession() {
     if (usePort) {
         LOG_LINE(2, u"DirectPlay: ポート[" + IntToString(port) + u"]");
         const uint32_t value = static_cast<uint32_t>(port);
-        const HRESULT result = deviceAddress ? deviceAddress->AddComponent(DPNA_KEY_PORT, &value, sizeof value,
-                                                                           DPNA_DATATYPE_DWORD)
+        const HRESULT result = deviceAddress ? deviceAddress->AddComponent(DPNA_KEY_PORT, &value,
+                                                                           sizeof value, DPNA_DATATYPE_DWORD)
                                              : DPNERR_UNINITIALIZED;
         if (platform::Failed(result)) {
             LOG_LINE(1, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
@@ -200,9 +206,9 @@ void DirectPlay::EnumSessions() {
         throw exec_error(FailureText(144, u"EnumHosts", DPNERR_UNINITIALIZED));
     }
     if (!hostName.empty()) {
-        const HRESULT result =
-            hostAddress->AddComponent(DPNA_KEY_HOSTNAME, hostName.c_str(),
-                                      static_cast<uint32_t>((hostName.size() + 1) * sizeof(char16_t)), DPNA_DATATYPE_STRING);
+        const HRESULT result = hostAddress->AddComponent(
+            DPNA_KEY_HOSTNAME, hostName.c_str(),
+            static_cast<uint32_t>((hostName.size() + 1) * sizeof(char16_t)), DPNA_DATATYPE_STRING);
         if (platform::Failed(result)) {
             LOG_LINE(1, u"DirectPlay: AddComponent(address) に失敗[0x" + ResultHex(result) + u"]");
             throw exec_error(FailureText(144, u"AddComponent", result));
@@ -214,7 +220,8 @@ void DirectPlay::EnumSessions() {
         LOG_LINE(2, u"DirectPlay: ポート[" + IntToString(port) + u"]");
         const uint32_t value = static_cast<uint32_t>(port);
         for (SessionAddress* address : {hostAddress.get(), deviceAddress.get()}) {
-            const HRESULT result = address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD);
+            const HRESULT result =
+                address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD);
             if (platform::Failed(result)) {
                 LOG_LINE(1, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
                 throw exec_error(FailureText(144, u"AddComponent", result));
@@ -225,8 +232,8 @@ void DirectPlay::EnumSessions() {
     {
         std::lock_guard<std::mutex> lock(enumStartMutex_);
         DPNHANDLE handle = 0;
-        const HRESULT result = peer->EnumHosts(description, *hostAddress, *deviceAddress, INFINITE, 0, INFINITE,
-                                               &handle, DPNENUMHOSTS_OKTOQUERYFORADDRESSING);
+        const HRESULT result = peer->EnumHosts(description, *hostAddress, *deviceAddress, INFINITE, 0,
+                                               INFINITE, &handle, DPNENUMHOSTS_OKTOQUERYFORADDRESSING);
         if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
             LOG_LINE(1, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(result) + u"]");
             throw exec_error(FailureText(144, u"EnumHosts", result));

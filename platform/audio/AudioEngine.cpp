@@ -59,6 +59,8 @@ std::shared_ptr<MidiSynth> AudioEngine::GetMidiSynth() {
     return synth_;
 }
 
-std::u16string AudioEngine::OutputName() const { return output_ ? output_->Name() : u"offline"; }
+std::u16string AudioEngine::OutputName() const {
+    return output_ ? output_->Name() : u"offline";
+}
 
 } // namespace platform

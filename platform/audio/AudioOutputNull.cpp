@@ -9,7 +9,9 @@
 
 namespace platform {
 
-AudioOutputNull::~AudioOutputNull() { Close(); }
+AudioOutputNull::~AudioOutputNull() {
+    Close();
+}
 
 void AudioOutputNull::Start(Pull pull) {
     thread_ = std::thread([this, pull = std::move(pull)] { Run(pull); });

@@ -52,7 +52,9 @@ AudioOutputSDL::AudioOutputSDL(const char* driver) {
     name_ = u"SDL " + FromUtf8(SDL_GetCurrentAudioDriver());
 }
 
-AudioOutputSDL::~AudioOutputSDL() { Close(); }
+AudioOutputSDL::~AudioOutputSDL() {
+    Close();
+}
 
 void AudioOutputSDL::Start(Pull pull) {
     SDL_LockAudioDevice(device_);

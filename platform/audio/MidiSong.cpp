@@ -15,7 +15,9 @@ std::uint32_t BigWord(const unsigned char* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
            (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
-std::uint16_t BigHalf(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+std::uint16_t BigHalf(const unsigned char* p) {
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 
 // The synthesiser's reader gives up on a song at the first event it cannot read, and when asked to
 // repeat such a song it retries it without end inside one render call. So every event is read here

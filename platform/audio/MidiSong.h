@@ -27,7 +27,8 @@ public:
     std::uint64_t Ticks() const { return ticks_; }
 
 private:
-    MidiSong(std::vector<unsigned char> bytes, std::uint64_t ticks) : bytes_(std::move(bytes)), ticks_(ticks) {}
+    MidiSong(std::vector<unsigned char> bytes, std::uint64_t ticks)
+        : bytes_(std::move(bytes)), ticks_(ticks) {}
 
     std::vector<unsigned char> bytes_;
     std::uint64_t ticks_;

@@ -4,8 +4,8 @@
 #include "common/foundation/LogWriter.h"
 #include "common/foundation/Utf8.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/Mixer.h"
 #include "platform/audio/MidiSong.h"
+#include "platform/audio/Mixer.h"
 
 #include <fluidsynth.h>
 
@@ -77,13 +77,15 @@ MidiSynth::MidiSynth(const std::string& soundFontPath) : fluid_(std::make_unique
         throw AudioError(audio_result::kFail, u"new_fluid_synth failed");
     }
     if (fluid_synth_sfload(fluid_->synth, soundFontPath.c_str(), 1) == FLUID_FAILED) {
-        throw AudioError(audio_result::kNotSoundFont, u"FluidSynth cannot load the SoundFont " + FromUtf8(soundFontPath));
+        throw AudioError(audio_result::kNotSoundFont,
+                         u"FluidSynth cannot load the SoundFont " + FromUtf8(soundFontPath));
     }
 }
 
 MidiSynth::~MidiSynth() = default;
 
-void MidiSynth::Start(const MidiSong& song, std::uint32_t repeats, bool resetToGeneralMidi, std::uint64_t owner) {
+void MidiSynth::Start(const MidiSong& song, std::uint32_t repeats, bool resetToGeneralMidi,
+                      std::uint64_t owner) {
     Stop();
     fluid_settings_setint(fluid_->settings, "player.reset-synth", resetToGeneralMidi ? 1 : 0);
     fluid_player_t* player = new_fluid_player(fluid_->synth);
@@ -91,7 +93,8 @@ void MidiSynth::Start(const MidiSong& song, std::uint32_t repeats, bool resetToG
         return; // plays nothing; the voice ends at its first render
     }
     // A song that takes no time would repeat without end inside one render: it plays once.
-    int loops = repeats == 0xFFFFFFFFu ? -1 : static_cast<int>(std::min<std::uint64_t>(repeats + 1ull, INT_MAX));
+    int loops =
+        repeats == 0xFFFFFFFFu ? -1 : static_cast<int>(std::min<std::uint64_t>(repeats + 1ull, INT_MAX));
     if (song.Ticks() == 0) {
         loops = 1;
     }
@@ -116,7 +119,8 @@ void MidiSynth::Stop() {
 
 bool MidiSynth::Render(float* left, float* right, int frames) {
     fluid_synth_write_float(fluid_->synth, frames, left, 0, 1, right, 0, 1);
-    const bool playing = fluid_->player != nullptr && fluid_player_get_status(fluid_->player) == FLUID_PLAYER_PLAYING;
+    const bool playing =
+        fluid_->player != nullptr && fluid_player_get_status(fluid_->player) == FLUID_PLAYER_PLAYING;
     return playing || fluid_synth_get_active_voice_count(fluid_->synth) > 0;
 }
 

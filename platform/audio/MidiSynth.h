@@ -27,8 +27,8 @@ public:
     MidiSynth& operator=(const MidiSynth&) = delete;
 
     // Starts `song` from its beginning, ending the song that played before. It plays 1 + `repeats`
-    // times, endlessly for 0xFFFFFFFF; a song that takes no time plays once. `resetToGeneralMidi` resets every channel to its General MIDI
-    // state first. `owner` names the mixer voice that plays it.
+    // times, endlessly for 0xFFFFFFFF; a song that takes no time plays once. `resetToGeneralMidi` resets
+    // every channel to its General MIDI state first. `owner` names the mixer voice that plays it.
     void Start(const MidiSong& song, std::uint32_t repeats, bool resetToGeneralMidi, std::uint64_t owner);
 
     // Ends the song and silences every note at once; the owner becomes 0.

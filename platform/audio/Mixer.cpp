@@ -37,7 +37,8 @@ void Mixer::Queue(Command command) {
     queue_.push_back(std::move(command));
 }
 
-void Mixer::Play(std::uint64_t tag, Source source, Start how, std::uint32_t repeats, std::uint32_t frequency) {
+void Mixer::Play(std::uint64_t tag, Source source, Start how, std::uint32_t repeats,
+                 std::uint32_t frequency) {
     if (!source.clip && !(source.song && source.synth)) {
         return;
     }
@@ -45,9 +46,13 @@ void Mixer::Play(std::uint64_t tag, Source source, Start how, std::uint32_t repe
     Queue(std::move(command));
 }
 
-void Mixer::Stop(std::uint64_t tag) { Queue(Command{Kind::Stop, tag, {}, Start::Overlay, 0, 0}); }
+void Mixer::Stop(std::uint64_t tag) {
+    Queue(Command{Kind::Stop, tag, {}, Start::Overlay, 0, 0});
+}
 
-void Mixer::StopAll() { Queue(Command{Kind::StopAll, 0, {}, Start::Overlay, 0, 0}); }
+void Mixer::StopAll() {
+    Queue(Command{Kind::StopAll, 0, {}, Start::Overlay, 0, 0});
+}
 
 void Mixer::SetClip(std::uint64_t tag, std::shared_ptr<const PcmClip> clip) {
     Source source;
@@ -109,7 +114,8 @@ void Mixer::AddVoice(Command& command) {
     voice.step = StepFor(command.frequency, voice.source);
     voice.repeats = command.repeats;
     if (voice.source.song) {
-        voice.source.synth->Start(*voice.source.song, voice.repeats, voice.source.resetToGeneralMidi, voice.id);
+        voice.source.synth->Start(*voice.source.song, voice.repeats, voice.source.resetToGeneralMidi,
+                                  voice.id);
     }
     voices_.push_back(std::move(voice));
 }

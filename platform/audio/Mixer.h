@@ -26,8 +26,8 @@ class PcmClip;
 // commands address every voice of a tag.
 class Mixer final {
 public:
-    static constexpr int kRate = 44100;   // frames per second of the output
-    static constexpr int kChannels = 2;   // interleaved left, right
+    static constexpr int kRate = 44100;                   // frames per second of the output
+    static constexpr int kChannels = 2;                   // interleaved left, right
     static constexpr std::uint32_t kEndless = 0xFFFFFFFF; // repeat count that never runs out
     static constexpr std::size_t kMaxVoices = 64; // beyond this the oldest voice that is not primary ends
 
@@ -59,7 +59,8 @@ public:
     // Plays `source` 1 + `repeats` times (endlessly for kEndless) at `frequency` frames per second
     // (0: the clip's own rate; a song ignores it). A source with neither clip nor song is ignored.
     // A song plays on its synthesiser alone: a voice that played another song on it ends.
-    void Play(std::uint64_t tag, Source source, Start how, std::uint32_t repeats, std::uint32_t frequency = 0);
+    void Play(std::uint64_t tag, Source source, Start how, std::uint32_t repeats,
+              std::uint32_t frequency = 0);
     // Ends every voice of `tag` at once.
     void Stop(std::uint64_t tag);
     // Ends every voice.

@@ -44,9 +44,9 @@ std::shared_ptr<const PcmClip> PcmClip::FromBytes(const unsigned char* data, std
             break;
         }
         default: {
-            const std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                    (static_cast<std::uint32_t>(p[2]) << 16) |
-                                    (static_cast<std::uint32_t>(p[3]) << 24);
+            const std::uint32_t u =
+                static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
             value = static_cast<float>(static_cast<double>(static_cast<std::int32_t>(u)) / 2147483648.0);
             break;
         }

@@ -17,8 +17,8 @@ public:
 
     // Converts `bytes` bytes of interleaved integer PCM. Bytes that do not fill a whole frame at the
     // end are dropped. Throws AudioError (kUnsupportedWave) for a format IsSupported refuses.
-    static std::shared_ptr<const PcmClip> FromBytes(const unsigned char* data, std::size_t bytes, int channels,
-                                                    int rate, int bits);
+    static std::shared_ptr<const PcmClip> FromBytes(const unsigned char* data, std::size_t bytes,
+                                                    int channels, int rate, int bits);
 
     int Channels() const { return channels_; }
     int Rate() const { return rate_; }

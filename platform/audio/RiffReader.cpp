@@ -12,7 +12,8 @@ std::uint32_t RiffReader::Word(std::size_t offset) const {
            (static_cast<std::uint32_t>(data_[offset + 3]) << 24);
 }
 
-std::optional<RiffChunk> RiffReader::Descend(const RiffChunk* parent, std::uint32_t id, std::uint32_t form) const {
+std::optional<RiffChunk> RiffReader::Descend(const RiffChunk* parent, std::uint32_t id,
+                                             std::uint32_t form) const {
     std::uint64_t offset = 0;
     std::uint64_t end = size_;
     if (parent != nullptr) {
@@ -49,7 +50,8 @@ std::size_t RiffReader::Available(const RiffChunk& chunk) const {
     return end > chunk.dataBegin ? end - chunk.dataBegin : 0;
 }
 
-std::size_t RiffReader::Read(const RiffChunk& chunk, std::size_t offset, void* dest, std::size_t count) const {
+std::size_t RiffReader::Read(const RiffChunk& chunk, std::size_t offset, void* dest,
+                             std::size_t count) const {
     const std::size_t available = Available(chunk);
     if (offset >= available) {
         return 0;

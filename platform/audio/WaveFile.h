@@ -15,8 +15,8 @@ public:
     static WaveFile Parse(const unsigned char* data, std::size_t size);
 
     int channels = 0;
-    int rate = 0;          // frames per second
-    int bits = 0;          // bits per sample
+    int rate = 0; // frames per second
+    int bits = 0; // bits per sample
     const unsigned char* samples = nullptr;
     std::size_t bytes = 0; // the size of the "data" chunk
 };

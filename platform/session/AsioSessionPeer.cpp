@@ -96,7 +96,9 @@ struct AsioSessionPeer::Impl {
 
 AsioSessionPeer::AsioSessionPeer(const SessionOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 
-AsioSessionPeer::~AsioSessionPeer() { Close(0); }
+AsioSessionPeer::~AsioSessionPeer() {
+    Close(0);
+}
 
 HRESULT AsioSessionPeer::Initialize(void* context, SessionMessageCallback callback, std::uint32_t) {
     std::lock_guard<std::mutex> lock(impl_->stateMutex);
@@ -110,8 +112,9 @@ HRESULT AsioSessionPeer::Initialize(void* context, SessionMessageCallback callba
         return DPNERR_OUTOFMEMORY;
     }
     auto gate = impl_->gate;
-    impl_->engine = std::make_unique<SessionEngine>(impl_->io, impl_->options, impl_->dispatcher, impl_->roster,
-                                                    [gate](std::function<void()> work) { return gate->Post(std::move(work)); });
+    impl_->engine = std::make_unique<SessionEngine>(
+        impl_->io, impl_->options, impl_->dispatcher, impl_->roster,
+        [gate](std::function<void()> work) { return gate->Post(std::move(work)); });
     impl_->work.emplace(impl_->io.get_executor());
     try {
         impl_->networkThread = std::thread([impl = impl_.get()] {
@@ -121,7 +124,9 @@ HRESULT AsioSessionPeer::Initialize(void* context, SessionMessageCallback callba
                     return;
                 } catch (const std::exception& error) {
                     // Only a failed allocation can get here; the session carries on.
-                    LOG_LINE(1, u"PeerSession: 通信スレッドの例外[" + std::u16string(error.what(), error.what() + std::strlen(error.what())) + u"]");
+                    LOG_LINE(1, u"PeerSession: 通信スレッドの例外[" +
+                                    std::u16string(error.what(), error.what() + std::strlen(error.what())) +
+                                    u"]");
                 }
             }
         });
@@ -182,7 +187,8 @@ HRESULT AsioSessionPeer::SetPeerInfo(const DPN_PLAYER_INFO& info, std::uint32_t)
     return DPN_OK;
 }
 
-HRESULT AsioSessionPeer::GetPeerInfo(DPNID player, DPN_PLAYER_INFO* buffer, std::uint32_t* size, std::uint32_t) {
+HRESULT AsioSessionPeer::GetPeerInfo(DPNID player, DPN_PLAYER_INFO* buffer, std::uint32_t* size,
+                                     std::uint32_t) {
     if (size == nullptr) {
         return DPNERR_INVALIDPOINTER;
     }
@@ -201,17 +207,20 @@ HRESULT AsioSessionPeer::GetPeerInfo(DPNID player, DPN_PLAYER_INFO* buffer, std:
     if (buffer->dwSize != sizeof(DPN_PLAYER_INFO)) {
         return DPNERR_INVALIDPARAM;
     }
-    auto* text = reinterpret_cast<char16_t*>(reinterpret_cast<std::uint8_t*>(buffer) + sizeof(DPN_PLAYER_INFO));
+    auto* text =
+        reinterpret_cast<char16_t*>(reinterpret_cast<std::uint8_t*>(buffer) + sizeof(DPN_PLAYER_INFO));
     std::memcpy(text, found.name.c_str(), textBytes);
     buffer->dwInfoFlags = DPNINFO_NAME;
     buffer->pwszName = text;
     buffer->pvData = nullptr;
     buffer->dwDataSize = 0;
-    buffer->dwPlayerFlags = (player == localId ? DPNPLAYER_LOCAL : 0) | (player == hostId ? DPNPLAYER_HOST : 0);
+    buffer->dwPlayerFlags =
+        (player == localId ? DPNPLAYER_LOCAL : 0) | (player == hostId ? DPNPLAYER_HOST : 0);
     return DPN_OK;
 }
 
-HRESULT AsioSessionPeer::Host(const DPN_APPLICATION_DESC& description, const SessionAddress& device, std::uint32_t) {
+HRESULT AsioSessionPeer::Host(const DPN_APPLICATION_DESC& description, const SessionAddress& device,
+                              std::uint32_t) {
     if (description.dwSize != sizeof(DPN_APPLICATION_DESC)) {
         return DPNERR_INVALIDPARAM;
     }
@@ -223,8 +232,9 @@ HRESULT AsioSessionPeer::Host(const DPN_APPLICATION_DESC& description, const Ses
 }
 
 HRESULT AsioSessionPeer::EnumHosts(const DPN_APPLICATION_DESC& description, const SessionAddress& host,
-                                   const SessionAddress& device, std::uint32_t count, std::uint32_t retryInterval,
-                                   std::uint32_t timeout, DPNHANDLE* handle, std::uint32_t) {
+                                   const SessionAddress& device, std::uint32_t count,
+                                   std::uint32_t retryInterval, std::uint32_t timeout, DPNHANDLE* handle,
+                                   std::uint32_t) {
     if (description.dwSize != sizeof(DPN_APPLICATION_DESC)) {
         return DPNERR_INVALIDPARAM;
     }
@@ -240,7 +250,8 @@ HRESULT AsioSessionPeer::EnumHosts(const DPN_APPLICATION_DESC& description, cons
     }
     const DPNHANDLE search = impl_->NewHandle();
     const HRESULT result = impl_->Call([&] {
-        return impl_->engine->Search(search, description.guidApplication, host, device, count, retryInterval, timeout);
+        return impl_->engine->Search(search, description.guidApplication, host, device, count, retryInterval,
+                                     timeout);
     });
     if (result == DPNSUCCESS_PENDING) {
         *handle = search;
@@ -265,15 +276,16 @@ HRESULT AsioSessionPeer::Connect(const DPN_APPLICATION_DESC& description, const 
         return DPNERR_INVALIDHOSTADDRESS;
     }
     const DPNHANDLE connect = impl_->NewHandle();
-    const HRESULT result = impl_->Call([&] { return impl_->engine->Connect(connect, description, host, device); });
+    const HRESULT result =
+        impl_->Call([&] { return impl_->engine->Connect(connect, description, host, device); });
     if (result == DPNSUCCESS_PENDING && handle != nullptr) {
         *handle = connect;
     }
     return result;
 }
 
-HRESULT AsioSessionPeer::SendTo(DPNID target, const void* data, std::uint32_t size, std::uint32_t, DPNHANDLE* handle,
-                                std::uint32_t flags) {
+HRESULT AsioSessionPeer::SendTo(DPNID target, const void* data, std::uint32_t size, std::uint32_t,
+                                DPNHANDLE* handle, std::uint32_t flags) {
     if (target != DPNID_ALL_PLAYERS_GROUP) {
         return DPNERR_INVALIDPLAYER;
     }
@@ -299,7 +311,8 @@ HRESULT AsioSessionPeer::SendTo(DPNID target, const void* data, std::uint32_t si
                 DPNMSG_RECEIVE message;
                 message.dpnidSender = localId;
                 message.pReceiveData = frame->data() + SessionFrame::kHeaderSize;
-                message.dwReceiveDataSize = static_cast<std::uint32_t>(frame->size() - SessionFrame::kHeaderSize);
+                message.dwReceiveDataSize =
+                    static_cast<std::uint32_t>(frame->size() - SessionFrame::kHeaderSize);
                 sink.Deliver(DPN_MSGID_RECEIVE, &message);
             },
             size);

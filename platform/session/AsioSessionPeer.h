@@ -19,16 +19,18 @@ public:
     HRESULT EnumServiceProviders(std::vector<DPN_SERVICE_PROVIDER_INFO>& providers) override;
     HRESULT GetSPCaps(const Guid& provider, DPN_SP_CAPS& caps, std::uint32_t flags) override;
     HRESULT SetPeerInfo(const DPN_PLAYER_INFO& info, std::uint32_t flags) override;
-    HRESULT GetPeerInfo(DPNID player, DPN_PLAYER_INFO* buffer, std::uint32_t* size, std::uint32_t flags) override;
-    HRESULT Host(const DPN_APPLICATION_DESC& description, const SessionAddress& device, std::uint32_t flags) override;
-    HRESULT EnumHosts(const DPN_APPLICATION_DESC& description, const SessionAddress& host, const SessionAddress& device,
-                      std::uint32_t count, std::uint32_t retryInterval, std::uint32_t timeout, DPNHANDLE* handle,
-                      std::uint32_t flags) override;
+    HRESULT GetPeerInfo(DPNID player, DPN_PLAYER_INFO* buffer, std::uint32_t* size,
+                        std::uint32_t flags) override;
+    HRESULT Host(const DPN_APPLICATION_DESC& description, const SessionAddress& device,
+                 std::uint32_t flags) override;
+    HRESULT EnumHosts(const DPN_APPLICATION_DESC& description, const SessionAddress& host,
+                      const SessionAddress& device, std::uint32_t count, std::uint32_t retryInterval,
+                      std::uint32_t timeout, DPNHANDLE* handle, std::uint32_t flags) override;
     HRESULT CancelAsyncOperation(DPNHANDLE handle, std::uint32_t flags) override;
-    HRESULT Connect(const DPN_APPLICATION_DESC& description, const SessionAddress& host, const SessionAddress& device,
-                    DPNHANDLE* handle, std::uint32_t flags) override;
-    HRESULT SendTo(DPNID target, const void* data, std::uint32_t size, std::uint32_t timeout, DPNHANDLE* handle,
-                   std::uint32_t flags) override;
+    HRESULT Connect(const DPN_APPLICATION_DESC& description, const SessionAddress& host,
+                    const SessionAddress& device, DPNHANDLE* handle, std::uint32_t flags) override;
+    HRESULT SendTo(DPNID target, const void* data, std::uint32_t size, std::uint32_t timeout,
+                   DPNHANDLE* handle, std::uint32_t flags) override;
     HRESULT GetLocalHostAddresses(std::vector<std::unique_ptr<SessionAddress>>& addresses,
                                   std::uint32_t flags) override;
     HRESULT Close(std::uint32_t flags) override;

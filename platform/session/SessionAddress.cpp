@@ -10,7 +10,9 @@ namespace platform::session {
 
 namespace {
 
-std::u16string ToU16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string ToU16(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 std::u16string GuidText(const Guid& guid) {
     char text[40];

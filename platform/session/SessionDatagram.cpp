@@ -8,7 +8,9 @@ namespace platform::session {
 SessionDatagram::SessionDatagram(asio::io_context& io, Handler handler)
     : socket_(io), handler_(std::move(handler)), buffer_(SessionFrame::kMaxSize) {}
 
-SessionDatagram::~SessionDatagram() { Close(); }
+SessionDatagram::~SessionDatagram() {
+    Close();
+}
 
 bool SessionDatagram::Open(const asio::ip::address_v4& address, std::uint16_t port, bool broadcast,
                            std::string& error) {
@@ -47,26 +49,24 @@ void SessionDatagram::SendTo(const std::vector<std::uint8_t>& datagram, const as
 
 void SessionDatagram::Receive() {
     auto self = shared_from_this();
-    socket_.async_receive_from(asio::buffer(buffer_), from_,
-                               [self, this](const asio::error_code& error, std::size_t count) {
-                                   if (!open_ || error == asio::error::operation_aborted) {
-                                       return;
-                                   }
-                                   // An ICMP report on an earlier datagram loses nothing: listen
-                                   // on. Any other failure ends receiving on this socket.
-                                   if (error && error != asio::error::connection_refused &&
-                                       error != asio::error::connection_reset &&
-                                       error != asio::error::host_unreachable &&
-                                       error != asio::error::network_unreachable) {
-                                       return;
-                                   }
-                                   if (!error) {
-                                       handler_(buffer_.data(), count, from_);
-                                   }
-                                   if (open_) {
-                                       Receive();
-                                   }
-                               });
+    socket_.async_receive_from(
+        asio::buffer(buffer_), from_, [self, this](const asio::error_code& error, std::size_t count) {
+            if (!open_ || error == asio::error::operation_aborted) {
+                return;
+            }
+            // An ICMP report on an earlier datagram loses nothing: listen
+            // on. Any other failure ends receiving on this socket.
+            if (error && error != asio::error::connection_refused && error != asio::error::connection_reset &&
+                error != asio::error::host_unreachable && error != asio::error::network_unreachable) {
+                return;
+            }
+            if (!error) {
+                handler_(buffer_.data(), count, from_);
+            }
+            if (open_) {
+                Receive();
+            }
+        });
 }
 
 void SessionDatagram::Close() {

@@ -17,8 +17,8 @@ namespace platform::session {
 // only); receiving goes on until Close, also after a failed receive.
 class SessionDatagram final : public std::enable_shared_from_this<SessionDatagram> {
 public:
-    using Handler = std::function<void(const std::uint8_t* data, std::size_t size,
-                                       const asio::ip::udp::endpoint& from)>;
+    using Handler =
+        std::function<void(const std::uint8_t* data, std::size_t size, const asio::ip::udp::endpoint& from)>;
 
     SessionDatagram(asio::io_context& io, Handler handler);
     ~SessionDatagram();

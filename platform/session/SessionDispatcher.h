@@ -25,8 +25,11 @@ public:
     // What an event hands its record to: the owner's callback.
     class Sink final {
     public:
-        explicit Sink(void* context, SessionMessageCallback callback) : context_(context), callback_(callback) {}
-        HRESULT Deliver(std::uint32_t messageId, void* record) const { return callback_(context_, messageId, record); }
+        explicit Sink(void* context, SessionMessageCallback callback)
+            : context_(context), callback_(callback) {}
+        HRESULT Deliver(std::uint32_t messageId, void* record) const {
+            return callback_(context_, messageId, record);
+        }
 
     private:
         void* context_;

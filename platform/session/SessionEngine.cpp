@@ -28,12 +28,20 @@ constexpr int kPortTries = 8;
 // The provider's defaults for a search given a count or time-out of 0.
 constexpr std::uint32_t kDefaultEnumCount = 5;
 
-std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-std::u16string Number(std::uint64_t value) { return Text(std::to_string(value)); }
+std::u16string Text(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+std::u16string Number(std::uint64_t value) {
+    return Text(std::to_string(value));
+}
 
-std::chrono::milliseconds Ms(std::uint32_t value) { return std::chrono::milliseconds(value); }
+std::chrono::milliseconds Ms(std::uint32_t value) {
+    return std::chrono::milliseconds(value);
+}
 
-bool IsNull(const Guid& guid) { return guid == Guid(); }
+bool IsNull(const Guid& guid) {
+    return guid == Guid();
+}
 
 // Every valid frame of a handshake begins with the magic and the version.
 bool ReadPreamble(SessionFrame::Reader& reader) {
@@ -44,10 +52,11 @@ bool ReadPreamble(SessionFrame::Reader& reader) {
 
 } // namespace
 
-SessionEngine::SessionEngine(asio::io_context& io, const SessionOptions& options, SessionDispatcher& dispatcher,
-                             std::shared_ptr<SessionRoster> roster, PostToNetwork postToNetwork)
-    : io_(io), options_(options), dispatcher_(dispatcher), roster_(std::move(roster)), postToNetwork_(std::move(postToNetwork)),
-      tick_(io) {
+SessionEngine::SessionEngine(asio::io_context& io, const SessionOptions& options,
+                             SessionDispatcher& dispatcher, std::shared_ptr<SessionRoster> roster,
+                             PostToNetwork postToNetwork)
+    : io_(io), options_(options), dispatcher_(dispatcher), roster_(std::move(roster)),
+      postToNetwork_(std::move(postToNetwork)), tick_(io) {
     asio::error_code error;
     bindAddress_ = asio::ip::make_address_v4(options_.bindAddress, error);
     if (error) {
@@ -202,8 +211,11 @@ void SessionEngine::OnIndicateAnswer(std::uint64_t linkId, HRESULT result) {
         entry.peer = id;
         entry.token = RandomToken();
         entry.state = LinkState::JoinWelcomed;
-        const auto expect =
-            SessionFrame::Writer(Kind::Expect).U32(id).Bytes(entry.token.data(), entry.token.size()).Text(entry.name).Finish();
+        const auto expect = SessionFrame::Writer(Kind::Expect)
+                                .U32(id)
+                                .Bytes(entry.token.data(), entry.token.size())
+                                .Text(entry.name)
+                                .Finish();
         SessionFrame::Writer welcome(Kind::Welcome);
         welcome.U32(id).U32(localId_).Bytes(entry.token.data(), entry.token.size()).GuidValue(instance_);
         welcome.U32(sessionFlags_).U32(maxPlayers_).Text(sessionName_).Text(localName_);
@@ -273,7 +285,8 @@ void SessionEngine::OnLinkFrame(SessionLink& link, SessionFrame::Kind kind, cons
 }
 
 void SessionEngine::Reject(LinkEntry& entry, const std::string& reason) {
-    LOG_LINE(2, u"PeerSession: 不正なフレーム[" + Text(reason) + u"] プレイヤー[" + Number(entry.peer) + u"]");
+    LOG_LINE(2,
+             u"PeerSession: 不正なフレーム[" + Text(reason) + u"] プレイヤー[" + Number(entry.peer) + u"]");
     entry.link->Close(reason);
 }
 
@@ -415,7 +428,8 @@ void SessionEngine::OnJoinDone(LinkEntry& entry, SessionFrame::Reader& reader) {
         return;
     }
     entry.state = LinkState::Active;
-    members_[entry.peer] = Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, entry.link->Id()};
+    members_[entry.peer] =
+        Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, entry.link->Id()};
     LOG_LINE(2, u"PeerSession: プレイヤー参加[" + entry.name + u":" + Number(entry.peer) + u"]");
     CreatePlayer(entry.peer, entry.name);
     currentJoin_ = 0;
@@ -472,7 +486,8 @@ void SessionEngine::OnLinkHello(LinkEntry& entry, SessionFrame::Reader& reader) 
         Reject(entry, "malformed LinkHello");
         return;
     }
-    if ((role_ != Role::Member && role_ != Role::Host) || application != application_ || instance != instance_) {
+    if ((role_ != Role::Member && role_ != Role::Host) || application != application_ ||
+        instance != instance_) {
         Reject(entry, "LinkHello for another session");
         return;
     }
@@ -500,7 +515,8 @@ void SessionEngine::OnLinkHello(LinkEntry& entry, SessionFrame::Reader& reader) 
 void SessionEngine::AcceptLinkHello(LinkEntry& entry, const Expectation& expectation) {
     entry.state = LinkState::Active;
     entry.name = expectation.name;
-    members_[entry.peer] = Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, entry.link->Id()};
+    members_[entry.peer] =
+        Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, entry.link->Id()};
     highestId_ = std::max(highestId_, entry.peer);
     LOG_LINE(2, u"PeerSession: プレイヤー参加[" + entry.name + u":" + Number(entry.peer) + u"]");
     // Created before anything else from this link is read.
@@ -539,7 +555,8 @@ void SessionEngine::OnData(LinkEntry& entry, const std::uint8_t* payload, std::s
     }
     const DPNID sender = entry.peer;
     dispatcher_.Post(
-        [sender, data = std::vector<std::uint8_t>(payload, payload + size)](const SessionDispatcher::Sink& sink) {
+        [sender,
+         data = std::vector<std::uint8_t>(payload, payload + size)](const SessionDispatcher::Sink& sink) {
             DPNMSG_RECEIVE message;
             message.dpnidSender = sender;
             message.pReceiveData = data.data();
@@ -577,7 +594,8 @@ void SessionEngine::OnQuery(const std::uint8_t* data, std::size_t size, const as
     const std::uint8_t* payload = nullptr;
     std::size_t payloadSize = 0;
     std::size_t frameSize = 0;
-    if (SessionFrame::ScanFrame(data, size, kind, payload, payloadSize, frameSize) != SessionFrame::Scan::Complete ||
+    if (SessionFrame::ScanFrame(data, size, kind, payload, payloadSize, frameSize) !=
+            SessionFrame::Scan::Complete ||
         frameSize != size || kind != Kind::Query || role_ != Role::Host) {
         return;
     }
@@ -613,7 +631,8 @@ void SessionEngine::OnAnswer(DPNHANDLE search, const std::uint8_t* data, std::si
     const std::uint8_t* payload = nullptr;
     std::size_t payloadSize = 0;
     std::size_t frameSize = 0;
-    if (SessionFrame::ScanFrame(data, size, kind, payload, payloadSize, frameSize) != SessionFrame::Scan::Complete ||
+    if (SessionFrame::ScanFrame(data, size, kind, payload, payloadSize, frameSize) !=
+            SessionFrame::Scan::Complete ||
         frameSize != size || kind != Kind::Answer) {
         return;
     }
@@ -688,22 +707,23 @@ HRESULT SessionEngine::Search(DPNHANDLE handle, const Guid& application, const S
         SendQueries(handle);
         return DPNSUCCESS_PENDING;
     }
-    resolver->Resolve(ToUtf8(host.GetHostName()), [this, handle, port](const std::vector<asio::ip::address_v4>& addresses,
-                                                                        const std::string& failure) {
-        const auto found = searches_.find(handle);
-        if (found == searches_.end()) {
-            return;
-        }
-        if (addresses.empty()) {
-            LOG_LINE(1, u"PeerSession: 検索先の名前を解決できません[" + FromUtf8(failure) + u"]");
-            EndSearch(handle, DPNERR_INVALIDHOSTADDRESS);
-            return;
-        }
-        for (const auto& address : addresses) {
-            found->second.targets.emplace_back(address, port);
-        }
-        SendQueries(handle);
-    });
+    resolver->Resolve(
+        ToUtf8(host.GetHostName()),
+        [this, handle, port](const std::vector<asio::ip::address_v4>& addresses, const std::string& failure) {
+            const auto found = searches_.find(handle);
+            if (found == searches_.end()) {
+                return;
+            }
+            if (addresses.empty()) {
+                LOG_LINE(1, u"PeerSession: 検索先の名前を解決できません[" + FromUtf8(failure) + u"]");
+                EndSearch(handle, DPNERR_INVALIDHOSTADDRESS);
+                return;
+            }
+            for (const auto& address : addresses) {
+                found->second.targets.emplace_back(address, port);
+            }
+            SendQueries(handle);
+        });
     return DPNSUCCESS_PENDING;
 }
 
@@ -764,8 +784,8 @@ void SessionEngine::EndSearch(DPNHANDLE handle, HRESULT result) {
 // ---------------------------------------------------------------------------------------------
 // Joining
 
-HRESULT SessionEngine::Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& description, const SessionAddress& host,
-                               const SessionAddress& device) {
+HRESULT SessionEngine::Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& description,
+                               const SessionAddress& host, const SessionAddress& device) {
     switch (role_) {
     case Role::Idle:
         break;
@@ -789,7 +809,8 @@ HRESULT SessionEngine::Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& des
         io_, [this](asio::ip::tcp::socket socket) { OnAccepted(std::move(socket)); });
     std::string error;
     const std::uint16_t localPort = device.GetPort().value_or(0);
-    if (!listener->Open(bindAddress_, localPort, error) && (localPort == 0 || !listener->Open(bindAddress_, 0, error))) {
+    if (!listener->Open(bindAddress_, localPort, error) &&
+        (localPort == 0 || !listener->Open(bindAddress_, 0, error))) {
         LOG_LINE(1, u"PeerSession: 待ち受けポートを開けません[" + FromUtf8(error) + u"]");
         return DPNERR_INVALIDDEVICEADDRESS;
     }
@@ -806,14 +827,14 @@ HRESULT SessionEngine::Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& des
     role_ = Role::Joining;
     LOG_LINE(2, u"PeerSession: 参加開始[" + host.GetHostName() + u":" + Number(join_.hostPort) + u"]");
     join_.resolver->Resolve(ToUtf8(host.GetHostName()),
-                            [this](const std::vector<asio::ip::address_v4>& addresses, const std::string& failure) {
-                                OnHostResolved(addresses, failure);
-                            });
+                            [this](const std::vector<asio::ip::address_v4>& addresses,
+                                   const std::string& failure) { OnHostResolved(addresses, failure); });
     StartTimer();
     return DPNSUCCESS_PENDING;
 }
 
-void SessionEngine::OnHostResolved(const std::vector<asio::ip::address_v4>& addresses, const std::string& error) {
+void SessionEngine::OnHostResolved(const std::vector<asio::ip::address_v4>& addresses,
+                                   const std::string& error) {
     if (role_ != Role::Joining) {
         return;
     }
@@ -848,7 +869,8 @@ void SessionEngine::CompleteJoin() {
     for (auto& [id, entry] : links_) {
         if (entry.state == LinkState::JoinPending) {
             entry.state = LinkState::Active;
-            members_[entry.peer] = Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, id};
+            members_[entry.peer] =
+                Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, id};
         }
     }
     roster_->SetIds(localId_, hostId_);
@@ -1075,8 +1097,8 @@ void SessionEngine::StartTimer() {
         return;
     }
     tickRunning_ = true;
-    std::uint32_t interval = std::min({options_.keepAliveInterval, options_.silenceTimeout, options_.handshakeTimeout,
-                                       options_.joinTimeout}) /
+    std::uint32_t interval = std::min({options_.keepAliveInterval, options_.silenceTimeout,
+                                       options_.handshakeTimeout, options_.joinTimeout}) /
                              4;
     interval = std::clamp<std::uint32_t>(interval, 5, 250);
     tick_.expires_after(Ms(interval));
@@ -1152,8 +1174,8 @@ SessionEngine::Token SessionEngine::RandomToken() {
 Guid SessionEngine::RandomGuid() {
     const Token bytes = RandomToken();
     Guid guid;
-    guid.data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-                 bytes[3];
+    guid.data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+                 (std::uint32_t(bytes[2]) << 8) | bytes[3];
     guid.data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
     guid.data3 = static_cast<std::uint16_t>((((bytes[6] << 8) | bytes[7]) & 0x0FFF) | 0x4000); // version 4
     for (int i = 0; i < 8; ++i) {

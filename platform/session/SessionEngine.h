@@ -58,8 +58,9 @@ public:
     SessionEngine& operator=(const SessionEngine&) = delete;
 
     HRESULT Host(const DPN_APPLICATION_DESC& description, const SessionAddress& device);
-    HRESULT Search(DPNHANDLE handle, const Guid& application, const SessionAddress& host, const SessionAddress& device,
-                   std::uint32_t count, std::uint32_t retryInterval, std::uint32_t timeout);
+    HRESULT Search(DPNHANDLE handle, const Guid& application, const SessionAddress& host,
+                   const SessionAddress& device, std::uint32_t count, std::uint32_t retryInterval,
+                   std::uint32_t timeout);
     HRESULT Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& description, const SessionAddress& host,
                     const SessionAddress& device);
     HRESULT Cancel(DPNHANDLE handle);
@@ -75,15 +76,15 @@ private:
     enum class Role { Idle, Host, Joining, Member, Closed };
 
     enum class LinkState {
-        Incoming,        // accepted; waiting for Hello or LinkHello
-        JoinQueued,      // host: Hello taken, waiting for its turn
-        JoinIndicating,  // host: the owner is asked
-        JoinWelcomed,    // host: Welcome sent, waiting for JoinDone
-        AwaitingExpect,  // member: LinkHello taken, its id not announced yet
-        ToHost,          // joiner: connecting to the host, Hello sent, waiting for Welcome
-        ToMember,        // joiner: connecting to a member, LinkHello sent, waiting for LinkAccept
-        JoinPending,     // joiner: link up while the join completes (data is held back)
-        Active,          // a member's link in the session
+        Incoming,       // accepted; waiting for Hello or LinkHello
+        JoinQueued,     // host: Hello taken, waiting for its turn
+        JoinIndicating, // host: the owner is asked
+        JoinWelcomed,   // host: Welcome sent, waiting for JoinDone
+        AwaitingExpect, // member: LinkHello taken, its id not announced yet
+        ToHost,         // joiner: connecting to the host, Hello sent, waiting for Welcome
+        ToMember,       // joiner: connecting to a member, LinkHello sent, waiting for LinkAccept
+        JoinPending,    // joiner: link up while the join completes (data is held back)
+        Active,         // a member's link in the session
     };
 
     using Token = std::array<std::uint8_t, 16>;
@@ -156,7 +157,8 @@ private:
 
     // Datagram handlers.
     void OnQuery(const std::uint8_t* data, std::size_t size, const asio::ip::udp::endpoint& from);
-    void OnAnswer(DPNHANDLE search, const std::uint8_t* data, std::size_t size, const asio::ip::udp::endpoint& from);
+    void OnAnswer(DPNHANDLE search, const std::uint8_t* data, std::size_t size,
+                  const asio::ip::udp::endpoint& from);
 
     // Hosting.
     void OnAccepted(asio::ip::tcp::socket socket);

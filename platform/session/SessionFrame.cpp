@@ -21,7 +21,9 @@ SessionFrame::Writer& SessionFrame::Writer::Bytes(const void* data, std::size_t 
     return *this;
 }
 
-SessionFrame::Writer& SessionFrame::Writer::U8(std::uint8_t value) { return Bytes(&value, 1); }
+SessionFrame::Writer& SessionFrame::Writer::U8(std::uint8_t value) {
+    return Bytes(&value, 1);
+}
 
 SessionFrame::Writer& SessionFrame::Writer::U16(std::uint16_t value) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
@@ -142,9 +144,9 @@ SessionFrame::Scan SessionFrame::ScanFrame(const std::uint8_t* data, std::size_t
     if (size < 4) {
         return Scan::NeedMore;
     }
-    const std::uint32_t length = (static_cast<std::uint32_t>(data[0]) << 24) |
-                                 (static_cast<std::uint32_t>(data[1]) << 16) |
-                                 (static_cast<std::uint32_t>(data[2]) << 8) | static_cast<std::uint32_t>(data[3]);
+    const std::uint32_t length =
+        (static_cast<std::uint32_t>(data[0]) << 24) | (static_cast<std::uint32_t>(data[1]) << 16) |
+        (static_cast<std::uint32_t>(data[2]) << 8) | static_cast<std::uint32_t>(data[3]);
     if (length == 0 || length > kMaxBody) {
         return Scan::Malformed;
     }

@@ -34,10 +34,10 @@ public:
 
     enum class Kind : std::uint8_t {
         // TCP, on a joiner's link to the host
-        Hello = 1,   // joiner → host: magic, version, application, instance, listen port u16, name
-        Welcome = 2, // host → joiner: your id, host id, token[16], session flags, max players,
-                     // session name, host name, member count u8, members {id, IPv4 u32, port u16, name}
-        Refuse = 3,  // host → joiner: result u32
+        Hello = 1,    // joiner → host: magic, version, application, instance, listen port u16, name
+        Welcome = 2,  // host → joiner: your id, host id, token[16], session flags, max players,
+                      // session name, host name, member count u8, members {id, IPv4 u32, port u16, name}
+        Refuse = 3,   // host → joiner: result u32
         JoinDone = 4, // joiner → host: every member link is up (empty)
         // TCP, host to members
         Expect = 5, // host → member: id u32, token[16], name
@@ -102,8 +102,8 @@ public:
 
     // Looks at the start of `data`: Complete fills kind, payload and the frame's whole size;
     // NeedMore when the frame is not all there yet; Malformed for a length of 0 or above kMaxBody.
-    static Scan ScanFrame(const std::uint8_t* data, std::size_t size, Kind& kind, const std::uint8_t*& payload,
-                          std::size_t& payloadSize, std::size_t& frameSize);
+    static Scan ScanFrame(const std::uint8_t* data, std::size_t size, Kind& kind,
+                          const std::uint8_t*& payload, std::size_t& payloadSize, std::size_t& frameSize);
 
     // The frame that carries `size` bytes of data (size at most kMaxPayload).
     static std::vector<std::uint8_t> MakeData(const void* data, std::size_t size);

@@ -64,7 +64,9 @@ void SessionLink::Connect(const asio::ip::address_v4& local, const asio::ip::tcp
     });
 }
 
-void SessionLink::Start() { Read(); }
+void SessionLink::Start() {
+    Read();
+}
 
 void SessionLink::Read() {
     if (closed_ || closing_ || readRunning_ || paused_) {
@@ -101,8 +103,8 @@ void SessionLink::ProcessBuffer() {
         const std::uint8_t* payload = nullptr;
         std::size_t payloadSize = 0;
         std::size_t frameSize = 0;
-        const auto scan = SessionFrame::ScanFrame(readBuffer_.data() + readBegin_, readEnd_ - readBegin_, kind,
-                                                  payload, payloadSize, frameSize);
+        const auto scan = SessionFrame::ScanFrame(readBuffer_.data() + readBegin_, readEnd_ - readBegin_,
+                                                  kind, payload, payloadSize, frameSize);
         if (scan == SessionFrame::Scan::NeedMore) {
             return;
         }
@@ -115,7 +117,9 @@ void SessionLink::ProcessBuffer() {
     }
 }
 
-void SessionLink::Send(const std::vector<std::uint8_t>& frame) { Send(frame.data(), frame.size()); }
+void SessionLink::Send(const std::vector<std::uint8_t>& frame) {
+    Send(frame.data(), frame.size());
+}
 
 void SessionLink::Send(const std::uint8_t* frame, std::size_t size) {
     if (closed_ || closing_) {
@@ -188,7 +192,9 @@ void SessionLink::NotifyClosed(const std::string& reason) {
     asio::post(socket_.get_executor(), [self, reason] { self->owner_.OnLinkClosed(*self, reason); });
 }
 
-void SessionLink::PauseReading() { paused_ = true; }
+void SessionLink::PauseReading() {
+    paused_ = true;
+}
 
 void SessionLink::ResumeReading() {
     if (!paused_) {

@@ -50,7 +50,8 @@ public:
     // Begins reading an accepted link.
     void Start();
 
-    // Queues a whole frame (sent once the link is up). A link that has more than kMaxQueued bytes waiting is closed.
+    // Queues a whole frame (sent once the link is up). A link that has more than kMaxQueued bytes waiting is
+    // closed.
     void Send(const std::vector<std::uint8_t>& frame);
     void Send(const std::uint8_t* frame, std::size_t size);
 

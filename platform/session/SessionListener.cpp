@@ -8,7 +8,9 @@ namespace platform::session {
 SessionListener::SessionListener(asio::io_context& io, Handler handler)
     : acceptor_(io), retry_(io), handler_(std::move(handler)) {}
 
-SessionListener::~SessionListener() { Close(); }
+SessionListener::~SessionListener() {
+    Close();
+}
 
 bool SessionListener::Open(const asio::ip::address_v4& address, std::uint16_t port, std::string& error) {
     asio::error_code code;

@@ -13,7 +13,8 @@
 namespace platform::session {
 
 // Lives on the session's network thread, held by a shared pointer that its pending operations
-// share. Each accepted socket goes to the handler; accepting goes on until Close. A failed accept (out of descriptors, say) is retried after a short pause.
+// share. Each accepted socket goes to the handler; accepting goes on until Close. A failed accept (out of
+// descriptors, say) is retried after a short pause.
 class SessionListener final : public std::enable_shared_from_this<SessionListener> {
 public:
     using Handler = std::function<void(asio::ip::tcp::socket socket)>;

@@ -20,24 +20,24 @@ void SessionResolver::Resolve(const std::string& hostName, Handler handler) {
         });
         return;
     }
-    resolver_.async_resolve(asio::ip::tcp::v4(), hostName, std::string(),
-                            [self](const asio::error_code& error, const asio::ip::tcp::resolver::results_type& results) {
-                                if (self->cancelled_) {
-                                    return;
-                                }
-                                std::vector<asio::ip::address_v4> addresses;
-                                if (!error) {
-                                    for (const auto& entry : results) {
-                                        const auto address = entry.endpoint().address();
-                                        if (address.is_v4() &&
-                                            std::find(addresses.begin(), addresses.end(), address.to_v4()) ==
-                                                addresses.end()) {
-                                            addresses.push_back(address.to_v4());
-                                        }
-                                    }
-                                }
-                                self->handler_(addresses, error ? error.message() : std::string("no IPv4 address"));
-                            });
+    resolver_.async_resolve(
+        asio::ip::tcp::v4(), hostName, std::string(),
+        [self](const asio::error_code& error, const asio::ip::tcp::resolver::results_type& results) {
+            if (self->cancelled_) {
+                return;
+            }
+            std::vector<asio::ip::address_v4> addresses;
+            if (!error) {
+                for (const auto& entry : results) {
+                    const auto address = entry.endpoint().address();
+                    if (address.is_v4() &&
+                        std::find(addresses.begin(), addresses.end(), address.to_v4()) == addresses.end()) {
+                        addresses.push_back(address.to_v4());
+                    }
+                }
+            }
+            self->handler_(addresses, error ? error.message() : std::string("no IPv4 address"));
+        });
 }
 
 void SessionResolver::Cancel() {

@@ -17,7 +17,8 @@ namespace platform::session {
 class SessionResolver final : public std::enable_shared_from_this<SessionResolver> {
 public:
     // The addresses found (empty when the name does not resolve; `error` says why).
-    using Handler = std::function<void(const std::vector<asio::ip::address_v4>& addresses, const std::string& error)>;
+    using Handler =
+        std::function<void(const std::vector<asio::ip::address_v4>& addresses, const std::string& error)>;
 
     explicit SessionResolver(asio::io_context& io) : resolver_(io) {}
     SessionResolver(const SessionResolver&) = delete;

@@ -52,8 +52,8 @@ constexpr std::uint32_t DPNPLAYER_HOST = 0x0004;
 struct DPN_APPLICATION_DESC {
     std::uint32_t dwSize = sizeof(DPN_APPLICATION_DESC);
     std::uint32_t dwFlags = 0;
-    Guid guidInstance;    // given by the host to each hosted session
-    Guid guidApplication; // the program that hosts it
+    Guid guidInstance;                  // given by the host to each hosted session
+    Guid guidApplication;               // the program that hosts it
     std::uint32_t dwMaxPlayers = 0;     // 0: no limit of the application's own
     std::uint32_t dwCurrentPlayers = 0; // filled in search answers
     const char16_t* pwszSessionName = nullptr;
@@ -92,7 +92,8 @@ struct DPN_SERVICE_PROVIDER_INFO {
 };
 
 // The one service provider: TCP/IP on IPv4. Its name is the one programs look for.
-constexpr Guid kTcpIpProvider = {0x5e1a6b31, 0x2c47, 0x4f0e, {0x9d, 0x3a, 0x61, 0x0b, 0x8c, 0x52, 0xe4, 0x17}};
+constexpr Guid kTcpIpProvider = {
+    0x5e1a6b31, 0x2c47, 0x4f0e, {0x9d, 0x3a, 0x61, 0x0b, 0x8c, 0x52, 0xe4, 0x17}};
 constexpr const char16_t* kTcpIpProviderName = u"DirectPlay8 TCP/IP Service Provider";
 
 } // namespace platform::session

@@ -39,14 +39,14 @@ int RunProgram(const std::vector<std::string>& arguments) {
 
 TEST(Install, GameFolderGetsEveryFileUnderItsGameName) {
     TempDir prefix;
-    ASSERT_EQ(RunProgram({QUELLAN_CMAKE_COMMAND, "--install", QUELLAN_BINARY_DIR, "--prefix", prefix.Path().string(),
-                   "--component", "assets"}),
+    ASSERT_EQ(RunProgram({QUELLAN_CMAKE_COMMAND, "--install", QUELLAN_BINARY_DIR, "--prefix",
+                          prefix.Path().string(), "--component", "assets"}),
               0);
     // The names the game opens, relative to its folder ("image\title.png" and so on).
     const std::set<std::string> expected = {
-        "image/title.png", "image/back_sky.png", "wav/count.wav", "wav/start.wav", "wav/win.wav",
-        "wav/lose.wav",    "wav/type.wav",       "wav/ok.wav",    "wav/miss.wav",  "wav/click.wav",
-        "word/word.txt",
+        "image/title.png", "image/back_sky.png", "wav/count.wav", "wav/start.wav",
+        "wav/win.wav",     "wav/lose.wav",       "wav/type.wav",  "wav/ok.wav",
+        "wav/miss.wav",    "wav/click.wav",      "word/word.txt",
     };
     std::set<std::string> installed;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.Path())) {

@@ -219,7 +219,8 @@ TEST(Pictures, GamesOwnReaderSeesTheSamePicturesAndTransparency) {
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 const Color colour = image.GetPixelColor(Point(x, y), true);
-                const std::uint32_t rgb = (colour.GetRed() << 16) | (colour.GetGreen() << 8) | colour.GetBlue();
+                const std::uint32_t rgb =
+                    (colour.GetRed() << 16) | (colour.GetGreen() << 8) | colour.GetBlue();
                 differing += rgb != expected.Rgb(x, y) ? 1 : 0;
             }
         }

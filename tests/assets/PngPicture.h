@@ -8,7 +8,7 @@
 struct PngPicture {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false; // the file stores an alpha channel or transparency
+    bool hasAlpha = false;          // the file stores an alpha channel or transparency
     std::vector<std::uint8_t> rgba; // width * height * 4 bytes, rows top to bottom
 
     bool IsBlack(int x, int y) const;

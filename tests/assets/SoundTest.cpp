@@ -22,7 +22,7 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"count.wav", 0.5}, {"start.wav", 1.0}, {"win.wav", 2.5}, {"lose.wav", 2.5},
+    {"count.wav", 0.5}, {"start.wav", 1.0}, {"win.wav", 2.5},  {"lose.wav", 2.5},
     {"type.wav", 0.1},  {"ok.wav", 1.0},    {"miss.wav", 0.4}, {"click.wav", 0.2},
 };
 
@@ -69,7 +69,8 @@ TEST(Sounds, GamesAudioEngineLoadsEveryEffect) {
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         const platform::WaveFile wave = platform::WaveFile::Parse(data, bytes.size());
         ASSERT_TRUE(platform::PcmClip::IsSupported(wave.channels, wave.rate, wave.bits));
-        const auto clip = platform::PcmClip::FromBytes(wave.samples, wave.bytes, wave.channels, wave.rate, wave.bits);
+        const auto clip =
+            platform::PcmClip::FromBytes(wave.samples, wave.bytes, wave.channels, wave.rate, wave.bits);
         EXPECT_EQ(clip->Frames(), Load(c.file).samples.size());
     }
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
-const std::u16string kTypable = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
-                                u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ"
-                                u"ぁぃぅぇぉっゃゅょゔー";
+const std::u16string kTypable =
+    u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
+    u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ"
+    u"ぁぃぅぇぉっゃゅょゔー";
 
 // The play screen shows the display text in a 22-pixel font across 640 pixels: 29 full-width
 // characters, 58 half-width ones. Keep a little margin.

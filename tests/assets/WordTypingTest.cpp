@@ -30,7 +30,8 @@ TEST_F(WordTyping, EveryReadingTypesThroughTheQwertyDictionary) {
         // A character without a chunk would end the word's automaton there, and the rest of the
         // reading could never be typed.
         for (char16_t c : reading) {
-            EXPECT_TRUE(builder.GetDictionary().Contains(std::u16string(1, InputAutomatonBuilder::Normalize(c))))
+            EXPECT_TRUE(
+                builder.GetDictionary().Contains(std::u16string(1, InputAutomatonBuilder::Normalize(c))))
                 << "character " << static_cast<int>(c);
         }
         InputAutomaton* start = builder.Build(reading);

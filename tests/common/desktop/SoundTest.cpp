@@ -117,7 +117,8 @@ TEST_F(SoundPlay, CopyTakesHeaderAndSamplesOfALoadedSound) {
     ASSERT_TRUE(copy.IsLoaded());
     EXPECT_EQ(copy.GetHeader()->sampleRate, 8000u);
     EXPECT_EQ(copy.GetHeader()->blockAlign, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.GetSamples()), copy.GetDataSize()), "\x10\x20\x30");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.GetSamples()), copy.GetDataSize()),
+              "\x10\x20\x30");
     Sound empty(engine_);
     EXPECT_THROW(copy.Copy(empty), exec_error);
     EXPECT_TRUE(copy.IsLoaded()); // a refused copy leaves the sound as it was
@@ -128,7 +129,8 @@ TEST_F(SoundPlay, ResetGivesTheHeaderItsValuesAfterReset) {
     EXPECT_THROW(sound.Allocate(), exec_error);
     sound.Reset();
     Sound::Header& h = *sound.GetHeader();
-    EXPECT_EQ(std::string(h.riffTag, 4) + std::string(h.formatChunkTag, 4) + std::string(h.dataTag, 4), "RIFFfmt data");
+    EXPECT_EQ(std::string(h.riffTag, 4) + std::string(h.formatChunkTag, 4) + std::string(h.dataTag, 4),
+              "RIFFfmt data");
     EXPECT_EQ(h.formatChunkSize, 18u);
     EXPECT_EQ(h.formatTag, 1);
     EXPECT_FALSE(sound.IsLoaded());

@@ -21,9 +21,9 @@ enum class Outcome { Loaded, NotSupported, ExecError };
 struct WaveCase {
     const char* name;
     std::string bytes;
-    Outcome sound;             // what SoundReaderWAVE does
-    int channels, rate, bits;  // when loaded
-    std::string samples;       // when loaded
+    Outcome sound;                // what SoundReaderWAVE does
+    int channels, rate, bits;     // when loaded
+    std::string samples;          // when loaded
     platform::Result segmentCode; // WaveFile::Parse: 0 when it takes the file, else its result code
 };
 
@@ -40,34 +40,34 @@ std::vector<WaveCase> Cases() {
         {"1 channel, 8 bits", Wave(1, 11025, 8, mono8), Outcome::Loaded, 1, 11025, 8, mono8, 0},
         {"2 channels, 16 bits", Wave(2, 44100, 16, stereo16), Outcome::Loaded, 2, 44100, 16, stereo16, 0},
         {"odd data size with its pad byte", Wave(1, 8000, 8, odd8), Outcome::Loaded, 1, 8000, 8, odd8, 0},
-        {"odd chunk before fmt and data", Riff("WAVE", Chunk("junk", "abc") + fmt16 + Chunk("pad ", "x") +
-                                                           Chunk("data", pcm)),
+        {"odd chunk before fmt and data",
+         Riff("WAVE", Chunk("junk", "abc") + fmt16 + Chunk("pad ", "x") + Chunk("data", pcm)),
          Outcome::Loaded, 1, 22050, 16, pcm, 0},
-        {"LIST chunk before data", Riff("WAVE", fmt16 + info + Chunk("data", pcm)), Outcome::Loaded, 1, 22050, 16,
-         pcm, 0},
-        {"LIST chunk before fmt", Riff("WAVE", info + fmt16 + Chunk("data", pcm)), Outcome::Loaded, 1, 22050, 16,
-         pcm, 0},
+        {"LIST chunk before data", Riff("WAVE", fmt16 + info + Chunk("data", pcm)), Outcome::Loaded, 1, 22050,
+         16, pcm, 0},
+        {"LIST chunk before fmt", Riff("WAVE", info + fmt16 + Chunk("data", pcm)), Outcome::Loaded, 1, 22050,
+         16, pcm, 0},
         {"extensible 24-bit PCM", Riff("WAVE", Chunk("fmt ", extensible) + Chunk("data", "\1\2\3\4\5\6")),
          Outcome::Loaded, 2, 48000, 24, "\1\2\3\4\5\6", 0},
         {"float samples (the sound reader does not check the tag)",
-         Riff("WAVE", Chunk("fmt ", Format(1, 8000, 32, 3)) + Chunk("data", std::string(4, '\0'))), Outcome::Loaded, 1, 8000,
-         32, std::string("\0\0\0\0", 4), audio_result::kWaveFormat},
+         Riff("WAVE", Chunk("fmt ", Format(1, 8000, 32, 3)) + Chunk("data", std::string(4, '\0'))),
+         Outcome::Loaded, 1, 8000, 32, std::string("\0\0\0\0", 4), audio_result::kWaveFormat},
         {"empty data", Wave(1, 8000, 8, ""), Outcome::Loaded, 1, 8000, 8, "", 0},
         {"missing data chunk", Riff("WAVE", fmt16 + info), Outcome::NotSupported, 0, 0, 0, "",
          audio_result::kInvalidData},
         {"missing fmt chunk", Riff("WAVE", Chunk("data", pcm)), Outcome::NotSupported, 0, 0, 0, "",
          audio_result::kInvalidData},
-        {"data before fmt is still found", Riff("WAVE", Chunk("data", pcm) + fmt16), Outcome::Loaded, 1, 22050, 16,
-         pcm, 0},
+        {"data before fmt is still found", Riff("WAVE", Chunk("data", pcm) + fmt16), Outcome::Loaded, 1,
+         22050, 16, pcm, 0},
         {"short fmt chunk (14 bytes, no bits per sample)",
-         Riff("WAVE", Chunk("fmt ", Format(1, 8000, 8).substr(0, 14)) + Chunk("data", "ab")), Outcome::NotSupported,
-         0, 0, 0, "", audio_result::kInvalidData},
+         Riff("WAVE", Chunk("fmt ", Format(1, 8000, 8).substr(0, 14)) + Chunk("data", "ab")),
+         Outcome::NotSupported, 0, 0, 0, "", audio_result::kInvalidData},
         {"fmt chunk cut off by the end of the file", Riff("WAVE", "fmt " + Le32(16) + "\1\0\1\0"),
          Outcome::NotSupported, 0, 0, 0, "", audio_result::kInvalidData},
         {"data cut short", Riff("WAVE", fmt16 + "data" + Le32(100) + "abcd"), Outcome::ExecError, 0, 0, 0, "",
          audio_result::kInvalidData},
-        {"data size near 4 GiB", Riff("WAVE", fmt16 + "data" + Le32(0xFFFFFFF0) + "ab"), Outcome::ExecError, 0, 0, 0,
-         "", audio_result::kInvalidData},
+        {"data size near 4 GiB", Riff("WAVE", fmt16 + "data" + Le32(0xFFFFFFF0) + "ab"), Outcome::ExecError,
+         0, 0, 0, "", audio_result::kInvalidData},
         {"RIFF of another form", Riff("AVI ", fmt16 + Chunk("data", pcm)), Outcome::NotSupported, 0, 0, 0, "",
          audio_result::kBadFormat},
         {"not RIFF at all", "ID3\x03 this is an MP3 file, not a WAVE one", Outcome::NotSupported, 0, 0, 0, "",
@@ -104,7 +104,8 @@ TEST(WaveFixtures, BothReadersOnEveryFile) {
             EXPECT_EQ(h.bitsPerSample, c.bits);
             EXPECT_EQ(h.blockAlign, c.channels * c.bits / 8);
             EXPECT_EQ(h.bytesPerSecond, static_cast<std::uint32_t>(c.rate * h.blockAlign));
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.GetSamples()), sound.GetDataSize()), c.samples);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.GetSamples()), sound.GetDataSize()),
+                      c.samples);
         } else {
             EXPECT_FALSE(sound.IsLoaded());
             EXPECT_EQ(sound.GetHeader(), nullptr);
@@ -112,8 +113,8 @@ TEST(WaveFixtures, BothReadersOnEveryFile) {
 
         platform::Result code = 0;
         try {
-            const auto wave = platform::WaveFile::Parse(reinterpret_cast<const unsigned char*>(c.bytes.data()),
-                                                        c.bytes.size());
+            const auto wave = platform::WaveFile::Parse(
+                reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(wave.samples), wave.bytes), c.samples);
             EXPECT_EQ(wave.channels, c.channels);
             EXPECT_EQ(wave.rate, c.rate);

@@ -23,7 +23,8 @@ std::string Sample(std::size_t size, unsigned int seed = 7) {
     unsigned int x = seed;
     for (std::size_t i = 0; i < size; ++i) {
         x = x * 1664525u + 1013904223u;
-        bytes[i] = (i / 1000) % 2 == 0 ? static_cast<char>("typing game "[i % 12]) : static_cast<char>(x >> 24);
+        bytes[i] =
+            (i / 1000) % 2 == 0 ? static_cast<char>("typing game "[i % 12]) : static_cast<char>(x >> 24);
     }
     return bytes;
 }
@@ -153,14 +154,14 @@ TEST(FileCoderCompress, NoProgressAtABlockEndIsNotAnError) {
     BitWriter w;
     w.Byte(0x78);
     w.Byte(0x01);
-    w.Bits(0, 1);          // not the last block
-    w.Bits(1, 2);          // fixed Huffman codes
+    w.Bits(0, 1); // not the last block
+    w.Bits(1, 2); // fixed Huffman codes
     w.Huffman(0x30 + 'a', 8);
     for (int i = 0; i < 2; ++i) {
         w.Huffman(0xC5, 8); // length 258
         w.Huffman(0, 5);    // distance 1
     }
-    w.Huffman(0, 7);       // end of block
+    w.Huffman(0, 7); // end of block
     for (int i = 0; i < 101; ++i) {
         w.Stored(false, "");
     }
@@ -168,7 +169,8 @@ TEST(FileCoderCompress, NoProgressAtABlockEndIsNotAnError) {
     ASSERT_EQ(w.Bytes().size(), 65536u);
     w.Stored(true, "");
     const std::string data = std::string(517, 'a') + tail;
-    const uLong check = adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    const uLong check =
+        adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     for (int shift = 24; shift >= 0; shift -= 8) {
         w.Bytes().push_back(static_cast<char>((check >> shift) & 0xFF));
     }
@@ -176,7 +178,8 @@ TEST(FileCoderCompress, NoProgressAtABlockEndIsNotAnError) {
     uLongf length = static_cast<uLongf>(data.size());
     std::string reference(length, '\0');
     ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(reference.data()), &length,
-                         reinterpret_cast<const Bytef*>(w.Bytes().data()), static_cast<uLong>(w.Bytes().size())),
+                         reinterpret_cast<const Bytef*>(w.Bytes().data()),
+                         static_cast<uLong>(w.Bytes().size())),
               Z_OK);
     ASSERT_EQ(reference, data);
 

@@ -77,14 +77,14 @@ TEST(SJISToInternal, ExamplesAndFailures) {
         {std::string("\x00", 1), "", true},
         {"A\x82", std::string("\x00\x41", 2), true},
         {std::string("\x82\xA0\x00", 3), "\x30\x42", true},
-        {"\x81\x5F", "\xFF\x3C", false},            // ＼
-        {"\x87\x40", "\x24\x60", false},            // ① (NEC special row)
-        {"\xFA\x40", "\x21\x70", false},            // ⅰ (IBM extension)
+        {"\x81\x5F", "\xFF\x3C", false},                 // ＼
+        {"\x87\x40", "\x24\x60", false},                 // ① (NEC special row)
+        {"\xFA\x40", "\x21\x70", false},                 // ⅰ (IBM extension)
         {"\xF0\x40", std::string("\xE0\x00", 2), false}, // user-defined area
-        {"\x80", "", true},                         // bytes the code page leaves unmapped
+        {"\x80", "", true},                              // bytes the code page leaves unmapped
         {"\xA0", "", true},
         {"\xFD", "", true},
-        {"\x81\x7F", "", true},                     // 0x7F is never a trail byte
+        {"\x81\x7F", "", true}, // 0x7F is never a trail byte
     };
     for (const auto& c : cases) {
         std::string internal;
@@ -112,10 +112,11 @@ TEST(InternalToSJIS, ExamplesAndFailures) {
         {u"A", "A", false},
         {u"ｱ", "\xB1", false},
         {std::u16string(1, u'\0'), "", true},
-        {u"A€", "A", true},                 // not in code page 932
-        {u"x\U0001F600", "x", true},        // a surrogate pair
+        {u"A€", "A", true},          // not in code page 932
+        {u"x\U0001F600", "x", true}, // a surrogate pair
         {u"漢字", "\x8A\xBF\x8E\x9A", false},
-        {u"∵", "\x81\xE6", false},          // one of the code page's duplicates: the first form
+        {u"∵", "\x81\xE6", false}, // one of the code page's duplicates:
+                                   // the first form
         {u"髙", "\xFB\xFC", false},
     };
     for (const auto& c : cases) {
@@ -136,14 +137,16 @@ TEST(ShiftJISTable, EveryMappedCharacterRoundTrips) {
     int mapped = 0;
     for (unsigned int lead = 0; lead < 256; ++lead) {
         for (unsigned int trail = 0; trail < (ShiftJISTable::IsLead(lead) ? 256u : 1u); ++trail) {
-            const char16_t unit = ShiftJISTable::IsLead(lead) ? table->DecodePair(lead, trail) : table->DecodeSingle(lead);
+            const char16_t unit =
+                ShiftJISTable::IsLead(lead) ? table->DecodePair(lead, trail) : table->DecodeSingle(lead);
             if (unit == 0) {
                 continue;
             }
             ++mapped;
             const std::uint16_t code = table->Encode(unit);
             ASSERT_NE(code, 0) << std::hex << lead << " " << trail;
-            const char16_t back = code < 0x100 ? table->DecodeSingle(code) : table->DecodePair(code >> 8, code & 0xFF);
+            const char16_t back =
+                code < 0x100 ? table->DecodeSingle(code) : table->DecodePair(code >> 8, code & 0xFF);
             EXPECT_EQ(back, unit) << std::hex << lead << " " << trail;
         }
     }
@@ -179,7 +182,8 @@ TEST(KanjiReaderSJIS, ReadLineEndsAtLfCrAndCrLf) {
 // A stream buffer handing out one byte at a time that never takes a byte back, like a pipe.
 class OneByteBuffer : public std::streambuf {
 public:
-    explicit OneByteBuffer(std::string bytes, bool seekable) : bytes_(std::move(bytes)), seekable_(seekable) {}
+    explicit OneByteBuffer(std::string bytes, bool seekable)
+        : bytes_(std::move(bytes)), seekable_(seekable) {}
 
 protected:
     int_type underflow() override {
@@ -237,7 +241,8 @@ TEST(KanjiReader, LinesFromAnyKindOfStream) {
     std::vector<std::string> expected;
     const char* breaks[] = {"\r\n", "\n", "\r"};
     for (int i = 0; i < 400; ++i) {
-        std::string line(static_cast<std::size_t>((i * 7919) % 23000 / (i % 5 + 1)), static_cast<char>('a' + i % 26));
+        std::string line(static_cast<std::size_t>((i * 7919) % 23000 / (i % 5 + 1)),
+                         static_cast<char>('a' + i % 26));
         bytes += line;
         bytes += breaks[i % 3];
         expected.push_back(line + "|");
@@ -290,8 +295,8 @@ TEST(KanjiReader, LoneCrNeverNeedsAPutBack) {
             std::istream in(&buffer);
             KanjiReaderUnicode reader("", ByteOrder::LittleEndian);
             EXPECT_EQ(ReadAllLines(reader, in),
-                      std::vector<std::string>({std::string("\0a", 2), std::string("\0b", 2), "",
-                                                std::string("\0c", 2)}));
+                      std::vector<std::string>(
+                          {std::string("\0a", 2), std::string("\0b", 2), "", std::string("\0c", 2)}));
         }
         // A stream that can neither take back nor seek cannot be read past a lone CR.
         OneByteBuffer buffer(bytes, false);
@@ -303,15 +308,17 @@ TEST(KanjiReader, LoneCrNeverNeedsAPutBack) {
     {
         // A real file read without a buffer: each lone CR is followed by a refill.
         TempDir dir;
-        const std::string bytes("\xFF\xFE" "a\0\r\0b\0\r\0c\0", 12);
+        const std::string bytes("\xFF\xFE"
+                                "a\0\r\0b\0\r\0c\0",
+                                12);
         TempDir::WriteFile(dir / "lines.txt", bytes);
         std::ifstream in;
         in.rdbuf()->pubsetbuf(nullptr, 0);
         in.open(dir / "lines.txt", std::ios::binary);
         KanjiReaderUnicode reader("\n", ByteOrder::BigEndian);
         EXPECT_EQ(ReadAllLines(reader, in),
-                  std::vector<std::string>({std::string("\0a\0\n", 4), std::string("\0b\0\n", 4),
-                                            std::string("\0c", 2)}));
+                  std::vector<std::string>(
+                      {std::string("\0a\0\n", 4), std::string("\0b\0\n", 4), std::string("\0c", 2)}));
     }
 }
 
@@ -321,14 +328,19 @@ TEST(KanjiReaderUnicode, ByteOrderMarkAndLines) {
         ByteOrder order;
         std::vector<std::string> lines;
     } const cases[] = {
-        {std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00", 8), ByteOrder::BigEndian, {std::string("\x00\x41\x00\x0D\x00\x0A", 6)}},
-        {std::string("\xFE\xFF\x00\x41\x00\x0A\x00\x42", 8), ByteOrder::LittleEndian,
+        {std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00", 8),
+         ByteOrder::BigEndian,
+         {std::string("\x00\x41\x00\x0D\x00\x0A", 6)}},
+        {std::string("\xFE\xFF\x00\x41\x00\x0A\x00\x42", 8),
+         ByteOrder::LittleEndian,
          {std::string("\x00\x41\x00\x0D\x00\x0A", 6), std::string("\x00\x42", 2)}},
         // No mark: the order given; CR followed by LF in the other order still ends one line.
-        {std::string("\x30\x42\x00\x0D\x0A\x00\x00\x43", 8), ByteOrder::BigEndian,
+        {std::string("\x30\x42\x00\x0D\x0A\x00\x00\x43", 8),
+         ByteOrder::BigEndian,
          {std::string("\x30\x42\x00\x0D\x00\x0A", 6), std::string("\x00\x43", 2)}},
         // A lone CR ends the line; an odd last byte is dropped; a CR at the very end is dropped.
-        {std::string("\x00\x41\x00\x0D\x00\x42\x00\x0D", 8), ByteOrder::BigEndian,
+        {std::string("\x00\x41\x00\x0D\x00\x42\x00\x0D", 8),
+         ByteOrder::BigEndian,
          {std::string("\x00\x41\x00\x0D\x00\x0A", 6), std::string("\x00\x42", 2)}},
         {std::string("\x00\x41\x00", 3), ByteOrder::BigEndian, {std::string("\x00\x41", 2)}},
         {"", ByteOrder::BigEndian, {}},
@@ -338,7 +350,8 @@ TEST(KanjiReaderUnicode, ByteOrderMarkAndLines) {
         imemorystream in(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(ReadAllLines(reader, in), c.lines) << Hex(c.bytes);
     }
-    for (const std::string& bad : {std::string("\xFF\x41", 2), std::string("\xFE", 1), std::string("\xFE\xFE", 2)}) {
+    for (const std::string& bad :
+         {std::string("\xFF\x41", 2), std::string("\xFE", 1), std::string("\xFE\xFE", 2)}) {
         KanjiReaderUnicode reader("", ByteOrder::BigEndian);
         imemorystream in(bad.data(), bad.size());
         std::string line;
@@ -361,7 +374,8 @@ TEST(KanjiWriterUnicode, OneMarkThenSwappedPairs) {
         ByteOrder order;
         std::string expected;
     } const cases[] = {
-        {ByteOrder::LittleEndian, std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00\x41\x00\x0D\x00\x0A\x00", 14)},
+        {ByteOrder::LittleEndian,
+         std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00\x41\x00\x0D\x00\x0A\x00", 14)},
         {ByteOrder::BigEndian, std::string("\xFE\xFF\x00\x41\x00\x0D\x00\x0A\x00\x41\x00\x0D\x00\x0A", 14)},
     };
     for (const auto& c : cases) {
@@ -383,12 +397,12 @@ TEST(KanjiReaderJIS, EscapesAndModes) {
         std::u16string text;
     } const cases[] = {
         {"\x1B$B\x24\x22\x1B(BA", u"あA"},
-        {"\x1B$@\x24\x22", u"$\""},   // the older escape is not recognised
-        {"A\x1B", u"A"},              // an escape in the last two bytes ends the text
+        {"\x1B$@\x24\x22", u"$\""}, // the older escape is not recognised
+        {"A\x1B", u"A"},            // an escape in the last two bytes ends the text
         {"A\x1B$", u"A"},
         {"\x1B$B\x30\x21\x1B(JB", u"亜B"},
-        {"\x1B$B\x24\x22", u"あ"},    // no return to single-byte mode at the end
-        {"\x1B(I\x31", u"1"},         // an unknown escape is skipped without a mode change
+        {"\x1B$B\x24\x22", u"あ"}, // no return to single-byte mode at the end
+        {"\x1B(I\x31", u"1"},      // an unknown escape is skipped without a mode change
         {"", u""},
     };
     KanjiReaderJIS reader("");
@@ -407,13 +421,10 @@ TEST(KanjiWriterJIS, EscapesAndHalfWidthKana) {
         std::u16string text;
         std::string jis;
     } const cases[] = {
-        {u"あA", "\x1B$B\x24\x22\x1B(BA"},
-        {u"A", "A"},
-        {u"ｶﾞ", "\x1B$B\x25\x2C\x1B(B"},
-        {u"ｱﾞ", "\x1B$B\x25\x22\x21\x2B\x1B(B"},   // ア and a spacing voiced sign
-        {u"ﾊﾟﾟ", "\x1B$B\x25\x51\x21\x2C\x1B(B"},  // パ then ゜
-        {u"あい", "\x1B$B\x24\x22\x24\x24\x1B(B"},
-        {u"", ""},
+        {u"あA", "\x1B$B\x24\x22\x1B(BA"},         {u"A", "A"}, {u"ｶﾞ", "\x1B$B\x25\x2C\x1B(B"},
+        {u"ｱﾞ", "\x1B$B\x25\x22\x21\x2B\x1B(B"},  // ア and a spacing voiced sign
+        {u"ﾊﾟﾟ", "\x1B$B\x25\x51\x21\x2C\x1B(B"}, // パ then ゜
+        {u"あい", "\x1B$B\x24\x22\x24\x24\x1B(B"}, {u"", ""},
     };
     KanjiWriterJIS writer("");
     for (const auto& c : cases) {
@@ -429,8 +440,8 @@ TEST(KanjiWriterJIS, EscapesAndHalfWidthKana) {
 }
 
 TEST(HalfWidthKanaToFullWidth, EveryKanaAndEverySoundSign) {
-    const std::u16string full =
-        u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    const std::u16string full = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナ"
+                                u"ニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
     const ShiftJISTable* table = ShiftJISTable::Get();
     ASSERT_EQ(full.size(), 63u);
     for (unsigned int k = 0xA1; k <= 0xDF; ++k) {
@@ -450,7 +461,8 @@ TEST(HalfWidthKanaToFullWidth, EveryKanaAndEverySoundSign) {
         EXPECT_EQ(semi, haToHo) << std::hex << k;
         if (voiced) {
             // The voiced form is the next character in the code page: ガ after カ, ヴ for ウ.
-            EXPECT_EQ(table->DecodePair(v1, v2), k == 0xB3 ? u'ヴ' : static_cast<char16_t>(full[k - 0xA1] + 1));
+            EXPECT_EQ(table->DecodePair(v1, v2),
+                      k == 0xB3 ? u'ヴ' : static_cast<char16_t>(full[k - 0xA1] + 1));
         }
         if (semi) {
             EXPECT_EQ(table->DecodePair(p1, p2), static_cast<char16_t>(full[k - 0xA1] + 2));
@@ -470,8 +482,11 @@ TEST(KanjiEUC, ReaderAndWriter) {
         {"\xA4\xA2", u"あ"},
         {"\x8E\xB1\x41", u"ｱA"},
         {"A\xB0\xA1z", u"A亜z"},
-        {std::string("a\x00" "b", 3), u"ab"},   // NUL bytes are dropped
-        {"\xA4", u"､"},                          // a lone byte passes as Shift-JIS half-width
+        {std::string("a\x00"
+                     "b",
+                     3),
+         u"ab"},        // NUL bytes are dropped
+        {"\xA4", u"､"}, // a lone byte passes as Shift-JIS half-width
     };
     KanjiReaderEUC reader("");
     for (const auto& c : reads) {
@@ -484,8 +499,9 @@ TEST(KanjiEUC, ReaderAndWriter) {
         std::string euc;
     } const writes[] = {
         {u"ｱ", "\x8E\xB1"},
-        {u"あA", "\xA4\xA2" "A"},
-        {u"①", "\xAD\xA1"},   // the NEC special row keeps its row number
+        {u"あA", "\xA4\xA2"
+                 "A"},
+        {u"①", "\xAD\xA1"}, // the NEC special row keeps its row number
     };
     KanjiWriterEUC writer("");
     for (const auto& c : writes) {
@@ -503,9 +519,10 @@ TEST(JISArithmetic, RowAndCellCorners) {
     struct {
         unsigned int j1, j2, s1, s2;
     } const cases[] = {
-        {0x21, 0x21, 0x81, 0x40}, {0x21, 0x5F, 0x81, 0x7E}, {0x21, 0x60, 0x81, 0x80}, {0x21, 0x7E, 0x81, 0x9E},
-        {0x22, 0x21, 0x81, 0x9F}, {0x22, 0x7E, 0x81, 0xFC}, {0x5E, 0x7E, 0x9F, 0xFC}, {0x5F, 0x21, 0xE0, 0x40},
-        {0x74, 0x26, 0xEA, 0xA4}, {0x7E, 0x7E, 0xEF, 0xFC},
+        {0x21, 0x21, 0x81, 0x40}, {0x21, 0x5F, 0x81, 0x7E}, {0x21, 0x60, 0x81, 0x80},
+        {0x21, 0x7E, 0x81, 0x9E}, {0x22, 0x21, 0x81, 0x9F}, {0x22, 0x7E, 0x81, 0xFC},
+        {0x5E, 0x7E, 0x9F, 0xFC}, {0x5F, 0x21, 0xE0, 0x40}, {0x74, 0x26, 0xEA, 0xA4},
+        {0x7E, 0x7E, 0xEF, 0xFC},
     };
     for (const auto& c : cases) {
         unsigned char a;

@@ -60,7 +60,7 @@ TEST(KanjiReaderFactory, DetectsTheCode) {
         {"plain ASCII text", u"SJIS", {}},
         {"", u"SJIS", {}},
         {"\x82\xA0", u"SJIS", {}},
-        {"\xA4\xA2\xA4\xA4", u"SJIS", {}},          // EUC or Shift-JIS: Shift-JIS
+        {"\xA4\xA2\xA4\xA4", u"SJIS", {}}, // EUC or Shift-JIS: Shift-JIS
         {"\xA4\xA2\xF0\xA1", u"EUC", {}},
         {"\xF0\xA1", u"EUC", {}},
         {"\x1B$B\x24\x22", u"JIS", {}},
@@ -70,14 +70,14 @@ TEST(KanjiReaderFactory, DetectsTheCode) {
         {"\xFE\xFF\x00\x41", u"Unicode", ByteOrder::BigEndian},
         {std::string("\x41\x00\x42\x00", 4), u"Unicode", ByteOrder::LittleEndian},
         {std::string("\x00\x41\x00\x42", 4), u"Unicode", ByteOrder::BigEndian},
-        {"\x8E\xB1\x8E\xB2", u"SJIS", {}},          // SS2 kana: still either
+        {"\x8E\xB1\x8E\xB2", u"SJIS", {}}, // SS2 kana: still either
         {"\x8E\x40", u"SJIS", {}},
         {"\xE0\x40", u"SJIS", {}},
         {"\xE0\xFD", u"EUC", {}},
-        {"\xB1\xE0\xA1\xFE", u"EUC", {}},           // the tail after a kana byte decides
+        {"\xB1\xE0\xA1\xFE", u"EUC", {}}, // the tail after a kana byte decides
         {"\xB1\xE0\xA1\x88", u"SJIS", {}},
         {"\xB1\x41", u"SJIS", {}},
-        {"\x82\xA0\xF0\xA1", u"SJIS", {}},          // decided at the first clear byte
+        {"\x82\xA0\xF0\xA1", u"SJIS", {}}, // decided at the first clear byte
     };
     for (const auto& c : cases) {
         imemorystream in(c.bytes.data(), c.bytes.size());
@@ -111,7 +111,9 @@ TEST(ConvertKanji, BetweenCodes) {
         {"\x82\xA0", u"SJIS", u"JIS", "\x1B$B\x24\x22\x1B(B"},
         {"\x82\xA0", u"SJIS", u"EUC", "\xA4\xA2"},
         {"\x82\xA0", u"SJIS", u"Unicode", "\x30\x42"},
-        {"\x1B$B\x24\x22\x1B(BA", u"JIS", u"EUC", "\xA4\xA2" "A"},
+        {"\x1B$B\x24\x22\x1B(BA", u"JIS", u"EUC",
+         "\xA4\xA2"
+         "A"},
         {"\x8E\xB6\x8E\xDE", u"EUC", u"JIS", "\x1B$B\x25\x2C\x1B(B"},
         {"\x30\x42", u"Unicode", u"SJIS", "\x82\xA0"},
         {"line\r\n", u"SJIS", u"Unicode", std::string("\0l\0i\0n\0e\0\r\0\n", 12)},
@@ -131,10 +133,10 @@ TEST(ConvertKanjiAuto, DetectsThenConverts) {
         std::string bytes;
         std::string expected;
     } const cases[] = {
-        {"\xFE\xFF\x30\x42", "\xFE\xFF\x30\x42"},       // the mark stays, as the character U+FEFF
-        {"\xFF\xFE\x42\x30", "\xFF\xFE\x42\x30"},       // taken as big-endian whatever was detected
+        {"\xFE\xFF\x30\x42", "\xFE\xFF\x30\x42"}, // the mark stays, as the character U+FEFF
+        {"\xFF\xFE\x42\x30", "\xFF\xFE\x42\x30"}, // taken as big-endian whatever was detected
         {"\x1B$B\x24\x22\x1B(B", "\x30\x42"},
-        {"\xA4\xA2\xF0\xA1", "\x30\x42\x96\x5D"},       // EUC: あ陝 (row 80, cell 1)
+        {"\xA4\xA2\xF0\xA1", "\x30\x42\x96\x5D"}, // EUC: あ陝 (row 80, cell 1)
         {"\x82\xA0", "\x30\x42"},
     };
     for (const auto& c : cases) {
@@ -144,8 +146,12 @@ TEST(ConvertKanjiAuto, DetectsThenConverts) {
 }
 
 TEST(ToWideToNarrow, ShiftJISAndBigEndianUnits) {
-    EXPECT_EQ(ToWide("\x82\xA0" "A", true), u"あA");
-    EXPECT_EQ(ToNarrow(u"あA", true), "\x82\xA0" "A");
+    EXPECT_EQ(ToWide("\x82\xA0"
+                     "A",
+                     true),
+              u"あA");
+    EXPECT_EQ(ToNarrow(u"あA", true), "\x82\xA0"
+                                      "A");
     EXPECT_EQ(Hex(ToNarrow(u"あA", false)), "30 42 00 41");
     EXPECT_EQ(ToWide(std::string("\x30\x42\x00", 3), false), u"あ");
     EXPECT_EQ(ToWide("", true), u"");
@@ -207,7 +213,8 @@ public:
         char* dst = buffer;
         std::size_t dstLeft = sizeof buffer;
         const bool ok = iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
-                        srcLeft == 0 && iconv(cd_, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+                        srcLeft == 0 &&
+                        iconv(cd_, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
         out.assign(buffer, static_cast<std::size_t>(dst - buffer));
         return ok;
     }

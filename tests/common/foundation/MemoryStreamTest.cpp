@@ -20,12 +20,10 @@ struct AllocationLog {
 };
 AllocationLog g_log;
 
-template <class T>
-struct LoggingAllocator {
+template <class T> struct LoggingAllocator {
     using value_type = T;
     LoggingAllocator() = default;
-    template <class U>
-    LoggingAllocator(const LoggingAllocator<U>&) {}
+    template <class U> LoggingAllocator(const LoggingAllocator<U>&) {}
     T* allocate(std::size_t n) {
         g_log.sizes.push_back(n);
         ++g_log.live;

@@ -14,10 +14,15 @@ TEST(IntToString, RadixTenAndSixteen) {
         int radix;
         const char16_t* text;
     } const cases[] = {
-        {0, 10, u"0"},           {-1, 10, u"-1"},         {-1, 16, u"ffffffff"},
-        {255, 16, u"ff"},        {2147483647, 10, u"2147483647"},
-        {-2147483647 - 1, 10, u"-2147483648"}, {-2147483647 - 1, 16, u"80000000"},
-        {35, 36, u"z"},          {5, 2, u"101"},
+        {0, 10, u"0"},
+        {-1, 10, u"-1"},
+        {-1, 16, u"ffffffff"},
+        {255, 16, u"ff"},
+        {2147483647, 10, u"2147483647"},
+        {-2147483647 - 1, 10, u"-2147483648"},
+        {-2147483647 - 1, 16, u"80000000"},
+        {35, 36, u"z"},
+        {5, 2, u"101"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IntToString(c.value, c.radix), c.text) << c.value << " radix " << c.radix;
@@ -30,8 +35,16 @@ TEST(StringToInt, LeadingBlanksSignAndDigits) {
         const char16_t* text;
         int value;
     } const cases[] = {
-        {u" 42abc", 42}, {u"abc", 0}, {u"", 0}, {u"-17", -17}, {u"+8", 8}, {u"\t\n 5", 5},
-        {u"99999999999", 2147483647}, {u"-99999999999", -2147483647 - 1}, {u"-", 0}, {u"1 2", 1},
+        {u" 42abc", 42},
+        {u"abc", 0},
+        {u"", 0},
+        {u"-17", -17},
+        {u"+8", 8},
+        {u"\t\n 5", 5},
+        {u"99999999999", 2147483647},
+        {u"-99999999999", -2147483647 - 1},
+        {u"-", 0},
+        {u"1 2", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringToInt(c.text), c.value);

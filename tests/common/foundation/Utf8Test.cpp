@@ -1,6 +1,6 @@
 // UTF-8 conversion and the system form of paths.
-#include "common/foundation/SystemPath.h"
 #include "common/foundation/Utf8.h"
+#include "common/foundation/SystemPath.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ TEST(Utf8, RoundTripsAndReplacesBadInput) {
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
     EXPECT_EQ(ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
     EXPECT_EQ(FromUtf8("\xC3"), u"\uFFFD");
-    EXPECT_EQ(FromUtf8("\xC0\x80x"), u"\uFFFDx");   // overlong
-    EXPECT_EQ(FromUtf8("\xE3\x81x"), u"\uFFFDx");   // cut short
+    EXPECT_EQ(FromUtf8("\xC0\x80x"), u"\uFFFDx"); // overlong
+    EXPECT_EQ(FromUtf8("\xE3\x81x"), u"\uFFFDx"); // cut short
     EXPECT_EQ(FromUtf8("\xFF"), u"\uFFFD");
 }
 

@@ -142,12 +142,14 @@ TEST_F(DirectAudioTest, StartAndReleaseRunTheirStepsInOrder) {
     audio.Release();
     EXPECT_FALSE(audio.MusicReady());
     EXPECT_FALSE(audio.SoundReady());
-    EXPECT_EQ(audio.Steps(), (std::vector<std::string>{"CreateDirectMusic", "LoadSegments", "CreateDirectSound",
-                                                     "LoadSoundBuffers", "ReleaseDirectMusic", "FreeSegments",
-                                                     "ReleaseDirectSound", "FreeSoundBuffers"}));
+    EXPECT_EQ(audio.Steps(),
+              (std::vector<std::string>{"CreateDirectMusic", "LoadSegments", "CreateDirectSound",
+                                        "LoadSoundBuffers", "ReleaseDirectMusic", "FreeSegments",
+                                        "ReleaseDirectSound", "FreeSoundBuffers"}));
     EXPECT_EQ(log.Texts(2, "DirectAudio: DirectAudio"),
-              (std::vector<std::string>{"DirectAudio: DirectAudio 初期化開始", "DirectAudio: DirectAudio 初期化終了",
-                                        "DirectAudio: DirectAudio 解放開始", "DirectAudio: DirectAudio 解放終了"}));
+              (std::vector<std::string>{
+                  "DirectAudio: DirectAudio 初期化開始", "DirectAudio: DirectAudio 初期化終了",
+                  "DirectAudio: DirectAudio 解放開始", "DirectAudio: DirectAudio 解放終了"}));
 }
 
 TEST_F(DirectAudioTest, ReleaseOfAPartNeverStartedDoesNoHarm) {
@@ -195,19 +197,24 @@ TEST_F(DirectAudioTest, RelativePathsStartFromTheDirectoryAtStart) {
 TEST_F(DirectAudioTest, FilesThatCannotLoadThrowFileErrorAndKeepNothing) {
     Write("text.wav", "just some text");
     Write("cut.wav", Riff("WAVE", Chunk("fmt ", Format(1, 8000, 8)) + "data" + Le32(1000) + "ab"));
-    Write("float.wav", Riff("WAVE", Chunk("fmt ", Format(1, 8000, 32, 3)) + Chunk("data", std::string(8, '\0'))));
+    Write("float.wav",
+          Riff("WAVE", Chunk("fmt ", Format(1, 8000, 32, 3)) + Chunk("data", std::string(8, '\0'))));
     Write("six.wav", Wave(6, 8000, 16, std::string(24, '\0')));
     Write("cut.mid", TinyMidi().substr(0, 20));
-    Write("bad.mid", "MThd" + std::string("\0\0\0\6\0\0\0\1\1\xE0", 10) + "MTrk" + std::string("\0\0\0\7", 4) +
-                         std::string("\xFF\xFF\xFF\xFF\x7F\x01\x02", 7));
+    Write("bad.mid", "MThd" + std::string("\0\0\0\6\0\0\0\1\1\xE0", 10) + "MTrk" +
+                         std::string("\0\0\0\7", 4) + std::string("\xFF\xFF\xFF\xFF\x7F\x01\x02", 7));
     struct Case {
         std::u16string path;
         std::u16string name;
     } cases[] = {
-        {u"missing.wav", u"DMUS_E_LOADER_FAILEDOPEN"}, {u"wav", u"DMUS_E_LOADER_FAILEDOPEN"},
-        {u"text.wav", u"DMUS_E_UNSUPPORTED_STREAM"},   {u"cut.wav", u"DMUS_E_INVALIDFILE"},
-        {u"float.wav", u"DMUS_E_WAVEFORMATNOTSUPPORTED"}, {u"six.wav", u"DSERR_BADFORMAT"},
-        {u"cut.mid", u"DMUS_E_INVALIDFILE"}, {u"bad.mid", u"DMUS_E_INVALIDFILE"},
+        {u"missing.wav", u"DMUS_E_LOADER_FAILEDOPEN"},
+        {u"wav", u"DMUS_E_LOADER_FAILEDOPEN"},
+        {u"text.wav", u"DMUS_E_UNSUPPORTED_STREAM"},
+        {u"cut.wav", u"DMUS_E_INVALIDFILE"},
+        {u"float.wav", u"DMUS_E_WAVEFORMATNOTSUPPORTED"},
+        {u"six.wav", u"DSERR_BADFORMAT"},
+        {u"cut.mid", u"DMUS_E_INVALIDFILE"},
+        {u"bad.mid", u"DMUS_E_INVALIDFILE"},
     };
     LogCapture log;
     TestAudio audio(engine_);
@@ -218,7 +225,8 @@ TEST_F(DirectAudioTest, FilesThatCannotLoadThrowFileErrorAndKeepNothing) {
             audio.LoadSegment(c.path);
             ADD_FAILURE() << "loaded";
         } catch (const file_error& e) {
-            EXPECT_EQ(std::u16string(e.what()), GetCommonMessage(120) + u"[LoadObjectFromFile(" + c.name + u")]");
+            EXPECT_EQ(std::u16string(e.what()),
+                      GetCommonMessage(120) + u"[LoadObjectFromFile(" + c.name + u")]");
         }
     }
     EXPECT_EQ(audio.SegmentCount(), 0u);
@@ -246,7 +254,8 @@ TEST_F(DirectAudioTest, SongWithoutItsSoundFontIsSkippedAndStartGoesOn) {
     EXPECT_NO_THROW(Start(audio));
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(audio.SegmentCount(), 1u);
-    EXPECT_EQ(failures, (std::vector<std::u16string>{GetCommonMessage(121) + u"[Download(DMUS_E_LOADER_FAILEDOPEN)]"}));
+    EXPECT_EQ(failures,
+              (std::vector<std::u16string>{GetCommonMessage(121) + u"[Download(DMUS_E_LOADER_FAILEDOPEN)]"}));
     audio.PlaySegment(loaded[0], false);
     EXPECT_EQ(RenderLeft(engine->GetMixer(), 1)[0], 100);
 }
@@ -349,7 +358,8 @@ protected:
         std::istringstream stream(bytes);
         SoundReaderWAVE().Read(sound, stream);
     }
-    void Fill(TestAudio& audio, DirectAudio::SoundBuffer* buffer, const std::vector<std::int16_t>& values, int rate) {
+    void Fill(TestAudio& audio, DirectAudio::SoundBuffer* buffer, const std::vector<std::int16_t>& values,
+              int rate) {
         Sound sound(engine_);
         std::istringstream stream(Wave(1, rate, 16, Pcm16(values)));
         SoundReaderWAVE().Read(sound, stream);
@@ -381,7 +391,8 @@ TEST_F(SoundBufferTest, RefusedLayoutsAndNoDeviceThrowMessage119Alone) {
     Start(audio);
     struct Case {
         int bytes, channels, rate, bits;
-    } cases[] = {{2, 1, 22050, 16}, {4410, 3, 22050, 16}, {4410, 1, 22050, 12}, {4410, 1, 50, 16}, {-1, 1, 22050, 8}};
+    } cases[] = {
+        {2, 1, 22050, 16}, {4410, 3, 22050, 16}, {4410, 1, 22050, 12}, {4410, 1, 50, 16}, {-1, 1, 22050, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes * 1000 + c.channels);
         try {
@@ -392,7 +403,8 @@ TEST_F(SoundBufferTest, RefusedLayoutsAndNoDeviceThrowMessage119Alone) {
         }
     }
     EXPECT_EQ(audio.BufferCount(), 0u);
-    EXPECT_EQ(log.Count("DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。"), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(log.Count("DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。"),
+              static_cast<int>(std::size(cases)));
     audio.Release();
     EXPECT_THROW(audio.CreateSoundBuffer(4410, 1, 22050, 16), DirectX::exec_error);
 }
@@ -408,7 +420,9 @@ TEST_F(SoundBufferTest, FillRefusesWhatDoesNotFit) {
         const char* name;
         DirectAudio::SoundBuffer* buffer;
         const Sound* sound;
-    } cases[] = {{"larger than the buffer", buffer, &large}, {"sound not loaded", buffer, &empty}, {"no buffer", nullptr, &large}};
+    } cases[] = {{"larger than the buffer", buffer, &large},
+                 {"sound not loaded", buffer, &empty},
+                 {"no buffer", nullptr, &large}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -451,7 +465,7 @@ TEST_F(SoundBufferTest, FillWhilePlayingChangesWhatPlaysOnAndTheRestKeepsItsSile
     EXPECT_TRUE(AllEqual(Render(10), 0));
     Fill(audio, buffer, std::vector<std::int16_t>(15, 400), 44100);
     const auto left = Render(30);
-    EXPECT_TRUE(AllEqual({left.begin(), left.begin() + 5}, 400));  // frames 10 to 14
+    EXPECT_TRUE(AllEqual({left.begin(), left.begin() + 5}, 400));    // frames 10 to 14
     EXPECT_TRUE(AllEqual({left.begin() + 5, left.begin() + 10}, 0)); // 15 to 19 never filled
     EXPECT_TRUE(AllEqual({left.begin() + 10, left.begin() + 25}, 400));
 }
@@ -490,7 +504,8 @@ TEST_F(SoundBufferTest, RestoreCallsTheHookAndFreeStopsEveryBuffer) {
     EXPECT_EQ(audio.Steps(), (std::vector<std::string>{"LoadSoundBuffers"}));
     audio.ClearSteps();
     audio.FreeSoundBuffers();
-    EXPECT_EQ(audio.Steps(), (std::vector<std::string>{"FreeSoundBuffers", "StopSoundBuffer", "StopSoundBuffer"}));
+    EXPECT_EQ(audio.Steps(),
+              (std::vector<std::string>{"FreeSoundBuffers", "StopSoundBuffer", "StopSoundBuffer"}));
     EXPECT_EQ(audio.BufferCount(), 0u);
     EXPECT_TRUE(AllEqual(Render(10), 0));
 }

@@ -20,7 +20,9 @@ namespace {
 using namespace platform;
 using namespace platform::session;
 
-std::u16string Message(unsigned int number) { return GetCommonMessage(number); }
+std::u16string Message(unsigned int number) {
+    return GetCommonMessage(number);
+}
 
 // A DirectPlay part on a scripted session layer that the test can still reach.
 struct Scripted {
@@ -88,7 +90,8 @@ TEST(DirectPlay, InitializeFailuresGiveMessage142WithTheCall) {
     const Case cases[] = {
         {"no session layer", true, DPN_OK, "DirectPlay: DirectPlay8Peer の作成に失敗[0x8007000e]",
          Message(142) + u"[CoCreateInstance(E_OUTOFMEMORY)]"},
-        {"Initialize fails", false, DPNERR_ALREADYINITIALIZED, "DirectPlay: DirectPlay Initialize 失敗[0x80158080]",
+        {"Initialize fails", false, DPNERR_ALREADYINITIALIZED,
+         "DirectPlay: DirectPlay Initialize 失敗[0x80158080]",
          Message(142) + u"[Initialize(DPNERR_ALREADYINITIALIZED)]"},
     };
     for (const Case& c : cases) {
@@ -128,33 +131,66 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
         play.ConnectSession(session);
     };
     const Case cases[] = {
-        {"provider capabilities", "GetSPCaps", DPNERR_DOESNOTEXIST,
+        {"provider capabilities",
+         "GetSPCaps",
+         DPNERR_DOESNOTEXIST,
          [](TestDirectPlay& play) { play.SetServer(kTcpIpProvider); },
-         {"DirectPlay: GetSPCaps[0x80158180]"}, Message(143) + u"[GetSPCaps(DPNERR_DOESNOTEXIST)]"},
-        {"a port above 65535 when hosting", "", DPN_OK,
+         {"DirectPlay: GetSPCaps[0x80158180]"},
+         Message(143) + u"[GetSPCaps(DPNERR_DOESNOTEXIST)]"},
+        {"a port above 65535 when hosting",
+         "",
+         DPN_OK,
          [](TestDirectPlay& play) {
              play.port = 70000;
              play.CreateSession();
          },
-         {"DirectPlay: AddComponent(port) に失敗[0x80070057]"}, Message(144) + u"[AddComponent(E_INVALIDARG)]"},
-        {"player information when hosting", "SetPeerInfo", DPNERR_INVALIDPARAM, createSession,
-         {"DirectPlay: SetPeerInfo に失敗[0x80070057]"}, Message(144) + u"[SetPeerInfo(E_INVALIDARG)]"},
-        {"hosting", "Host", DPNERR_INVALIDDEVICEADDRESS, createSession,
-         {"DirectPlay: Host に失敗[0x80158320]"}, Message(144) + u"[Host(DPNERR_INVALIDDEVICEADDRESS)]"},
-        {"searching", "EnumHosts", DPNERR_INVALIDHOSTADDRESS, enumSessions,
-         {"DirectPlay: EnumHosts に失敗[0x80158370]"}, Message(144) + u"[EnumHosts(DPNERR_INVALIDHOSTADDRESS)]"},
-        {"a port above 65535 when searching", "", DPN_OK,
+         {"DirectPlay: AddComponent(port) に失敗[0x80070057]"},
+         Message(144) + u"[AddComponent(E_INVALIDARG)]"},
+        {"player information when hosting",
+         "SetPeerInfo",
+         DPNERR_INVALIDPARAM,
+         createSession,
+         {"DirectPlay: SetPeerInfo に失敗[0x80070057]"},
+         Message(144) + u"[SetPeerInfo(E_INVALIDARG)]"},
+        {"hosting",
+         "Host",
+         DPNERR_INVALIDDEVICEADDRESS,
+         createSession,
+         {"DirectPlay: Host に失敗[0x80158320]"},
+         Message(144) + u"[Host(DPNERR_INVALIDDEVICEADDRESS)]"},
+        {"searching",
+         "EnumHosts",
+         DPNERR_INVALIDHOSTADDRESS,
+         enumSessions,
+         {"DirectPlay: EnumHosts に失敗[0x80158370]"},
+         Message(144) + u"[EnumHosts(DPNERR_INVALIDHOSTADDRESS)]"},
+        {"a port above 65535 when searching",
+         "",
+         DPN_OK,
          [](TestDirectPlay& play) {
              play.port = -1;
              play.EnumSessions();
          },
-         {"DirectPlay: AddComponent(port) に失敗[0x80070057]"}, Message(144) + u"[AddComponent(E_INVALIDARG)]"},
-        {"player information when joining", "SetPeerInfo", DPNERR_INVALIDPARAM, connect,
-         {"DirectPlay: SetPeerInfo に失敗[0x80070057]"}, Message(148) + u"[SetPeerInfo(E_INVALIDARG)]"},
-        {"refused at once", "Connect", DPNERR_HOSTREJECTEDCONNECTION, connect, {"DirectPlay: 理由[参加拒否]"},
+         {"DirectPlay: AddComponent(port) に失敗[0x80070057]"},
+         Message(144) + u"[AddComponent(E_INVALIDARG)]"},
+        {"player information when joining",
+         "SetPeerInfo",
+         DPNERR_INVALIDPARAM,
+         connect,
+         {"DirectPlay: SetPeerInfo に失敗[0x80070057]"},
+         Message(148) + u"[SetPeerInfo(E_INVALIDARG)]"},
+        {"refused at once",
+         "Connect",
+         DPNERR_HOSTREJECTEDCONNECTION,
+         connect,
+         {"DirectPlay: 理由[参加拒否]"},
          Message(146)},
-        {"connect fails at once", "Connect", DPNERR_NOCONNECTION, connect,
-         {"DirectPlay: Connect に失敗[0x80158480]"}, Message(148) + u"[Connect(DPNERR_NOCONNECTION)]"},
+        {"connect fails at once",
+         "Connect",
+         DPNERR_NOCONNECTION,
+         connect,
+         {"DirectPlay: Connect に失敗[0x80158480]"},
+         Message(148) + u"[Connect(DPNERR_NOCONNECTION)]"},
     };
     for (const Case& c : cases) {
         Scripted scripted(nullptr, [&c](ScriptedSessionPeer& layer) {
@@ -188,8 +224,13 @@ TEST(DirectPlay, JoinOutcomesAfterTheWait) {
     };
     const Case cases[] = {
         {"joined", DPN_OK, {}, u""},
-        {"refused", DPNERR_HOSTREJECTEDCONNECTION, {"DirectPlay: Connect 失敗", "DirectPlay: 理由[参加拒否]"}, Message(146)},
-        {"session full", DPNERR_SESSIONFULL, {"DirectPlay: Connect 失敗", "DirectPlay: 理由[0x80158610]"},
+        {"refused",
+         DPNERR_HOSTREJECTEDCONNECTION,
+         {"DirectPlay: Connect 失敗", "DirectPlay: 理由[参加拒否]"},
+         Message(146)},
+        {"session full",
+         DPNERR_SESSIONFULL,
+         {"DirectPlay: Connect 失敗", "DirectPlay: 理由[0x80158610]"},
          Message(147) + u"[DPNERR_SESSIONFULL]。"},
     };
     for (const Case& c : cases) {
@@ -587,7 +628,8 @@ TEST(DirectPlay, FourPeersJoinAgreeOnIdsAndAFifthIsToldMessage146) {
     for (auto& joiner : joiners) {
         // The new host's flag is set by the migration message, which every peer gets.
         ASSERT_TRUE(joiner->WaitUntil([&] {
-            return std::count_if(joiners.begin(), joiners.end(), [](auto& j) { return j->isHost.load(); }) == 1;
+            return std::count_if(joiners.begin(), joiners.end(), [](auto& j) { return j->isHost.load(); }) ==
+                   1;
         }));
         hosts += joiner->isHost ? 1 : 0;
     }
@@ -630,7 +672,8 @@ TEST(DirectPlay, TheThirtySecondJoinLimitOnVirtualTimeGivesMessage145AndCancelsT
     } catch (const DirectX::exec_error& error) {
         EXPECT_EQ(std::u16string(error.what()), Message(145));
     }
-    EXPECT_EQ(log.Texts(1, "DirectPlay: "), (std::vector<std::string>{"DirectPlay: Connect 失敗", "DirectPlay: 理由[タイムアウト]"}));
+    EXPECT_EQ(log.Texts(1, "DirectPlay: "),
+              (std::vector<std::string>{"DirectPlay: Connect 失敗", "DirectPlay: 理由[タイムアウト]"}));
     EXPECT_GT(clock.Peek(), 30000u);
     EXPECT_LE(clock.Peek(), 30500u);
     // The connect was cancelled: its completion says so.

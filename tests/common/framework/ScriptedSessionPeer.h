@@ -28,7 +28,8 @@ public:
     HRESULT Initialize(void*, platform::session::SessionMessageCallback, std::uint32_t) override {
         return Result("Initialize", platform::DPN_OK);
     }
-    HRESULT EnumServiceProviders(std::vector<platform::session::DPN_SERVICE_PROVIDER_INFO>& providers) override {
+    HRESULT
+    EnumServiceProviders(std::vector<platform::session::DPN_SERVICE_PROVIDER_INFO>& providers) override {
         const HRESULT result = Result("EnumServiceProviders", platform::DPN_OK);
         if (result == platform::DPN_OK) {
             platform::session::DPN_SERVICE_PROVIDER_INFO info;
@@ -49,14 +50,15 @@ public:
                         std::uint32_t) override {
         return Result("GetPeerInfo", platform::DPNERR_INVALIDPLAYER);
     }
-    HRESULT Host(const platform::session::DPN_APPLICATION_DESC&, const platform::session::SessionAddress& device,
-                 std::uint32_t) override {
+    HRESULT Host(const platform::session::DPN_APPLICATION_DESC&,
+                 const platform::session::SessionAddress& device, std::uint32_t) override {
         hostDevice = device;
         return Result("Host", platform::DPN_OK);
     }
-    HRESULT EnumHosts(const platform::session::DPN_APPLICATION_DESC&, const platform::session::SessionAddress& host,
-                      const platform::session::SessionAddress& device, std::uint32_t, std::uint32_t, std::uint32_t,
-                      platform::session::DPNHANDLE* handle, std::uint32_t) override {
+    HRESULT EnumHosts(const platform::session::DPN_APPLICATION_DESC&,
+                      const platform::session::SessionAddress& host,
+                      const platform::session::SessionAddress& device, std::uint32_t, std::uint32_t,
+                      std::uint32_t, platform::session::DPNHANDLE* handle, std::uint32_t) override {
         searchHost = host;
         searchDevice = device;
         const HRESULT result = Result("EnumHosts", platform::DPNSUCCESS_PENDING);
@@ -77,8 +79,8 @@ public:
         }
         return result;
     }
-    HRESULT SendTo(platform::session::DPNID, const void*, std::uint32_t, std::uint32_t, platform::session::DPNHANDLE*,
-                   std::uint32_t) override {
+    HRESULT SendTo(platform::session::DPNID, const void*, std::uint32_t, std::uint32_t,
+                   platform::session::DPNHANDLE*, std::uint32_t) override {
         return Result("SendTo", platform::DPNERR_NOCONNECTION);
     }
     HRESULT GetLocalHostAddresses(std::vector<std::unique_ptr<platform::session::SessionAddress>>&,

@@ -36,7 +36,8 @@ public:
         return [] { return std::make_unique<platform::session::AsioSessionPeer>(LoopbackOptions()); };
     }
 
-    explicit TestDirectPlay(PeerFactory factory, platform::Clock* clock = nullptr, std::u16string player = u"player")
+    explicit TestDirectPlay(PeerFactory factory, platform::Clock* clock = nullptr,
+                            std::u16string player = u"player")
         : playerName(std::move(player)), factory_(std::move(factory)), clock_(clock) {}
     ~TestDirectPlay() override { Release(); }
 
@@ -91,8 +92,9 @@ public:
     HRESULT Receive(platform::session::DPNMSG_RECEIVE* message) override {
         DirectPlay::Receive(message);
         std::lock_guard<std::mutex> lock(mutex_);
-        received_.emplace_back(message->dpnidSender,
-                               std::string(message->pReceiveData, message->pReceiveData + message->dwReceiveDataSize));
+        received_.emplace_back(
+            message->dpnidSender,
+            std::string(message->pReceiveData, message->pReceiveData + message->dwReceiveDataSize));
         return 0;
     }
     HRESULT EnumHostsResponse(platform::session::DPNMSG_ENUM_HOSTS_RESPONSE* message) override {

@@ -56,7 +56,8 @@ TEST(AudioEngine, EveryOutputPullsAtThePaceOfPlayback) {
         const char* name;
         std::unique_ptr<platform::AudioOutput> (*make)();
     } cases[] = {
-        {"SDL dummy", [] { return std::unique_ptr<platform::AudioOutput>(new platform::AudioOutputSDL("dummy")); }},
+        {"SDL dummy",
+         [] { return std::unique_ptr<platform::AudioOutput>(new platform::AudioOutputSDL("dummy")); }},
         {"none", [] { return std::unique_ptr<platform::AudioOutput>(new platform::AudioOutputNull); }},
     };
     for (const Case& c : cases) {

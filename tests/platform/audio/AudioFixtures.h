@@ -48,12 +48,12 @@ inline std::string Pcm16(const std::vector<std::int16_t>& values) {
 
 // A format-0 MIDI file at 480 ticks a quarter note (120 bpm): piano, C4 and E4 for one beat.
 inline std::string TinyMidi() {
-    const std::string track = std::string("\x00\xC0\x00", 3) +           // program 0
-                              std::string("\x00\x90\x3C\x64", 4) +       // C4 on
-                              std::string("\x00\x90\x40\x64", 4) +       // E4 on
-                              std::string("\x83\x60\x80\x3C\x40", 5) +   // 480 ticks later C4 off
-                              std::string("\x00\x80\x40\x40", 4) +       // E4 off
-                              std::string("\x00\xFF\x2F\x00", 4);        // end of track
+    const std::string track = std::string("\x00\xC0\x00", 3) +         // program 0
+                              std::string("\x00\x90\x3C\x64", 4) +     // C4 on
+                              std::string("\x00\x90\x40\x64", 4) +     // E4 on
+                              std::string("\x83\x60\x80\x3C\x40", 5) + // 480 ticks later C4 off
+                              std::string("\x00\x80\x40\x40", 4) +     // E4 off
+                              std::string("\x00\xFF\x2F\x00", 4);      // end of track
     auto be32 = [](std::uint32_t v) {
         return std::string{static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF),
                            static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
@@ -62,16 +62,20 @@ inline std::string TinyMidi() {
            be32(static_cast<std::uint32_t>(track.size())) + track;
 }
 
-inline std::vector<unsigned char> Bytes(const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); }
+inline std::vector<unsigned char> Bytes(const std::string& s) {
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
 
 // A mono 16-bit clip of the given sample values at `rate`.
-inline std::shared_ptr<const platform::PcmClip> Clip(const std::vector<std::int16_t>& values, int rate = 44100) {
+inline std::shared_ptr<const platform::PcmClip> Clip(const std::vector<std::int16_t>& values,
+                                                     int rate = 44100) {
     const std::string bytes = Pcm16(values);
-    return platform::PcmClip::FromBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 1, rate,
-                                        16);
+    return platform::PcmClip::FromBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 1,
+                                        rate, 16);
 }
 // A mono clip of `frames` frames, all `value`.
-inline std::shared_ptr<const platform::PcmClip> Flat(std::int16_t value, std::size_t frames, int rate = 44100) {
+inline std::shared_ptr<const platform::PcmClip> Flat(std::int16_t value, std::size_t frames,
+                                                     int rate = 44100) {
     return Clip(std::vector<std::int16_t>(frames, value), rate);
 }
 

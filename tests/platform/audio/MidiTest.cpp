@@ -55,24 +55,31 @@ TEST(MidiSong, EveryEventIsReadWhenMade) {
     } cases[] = {
         {"tiny song", good, 0},
         {"running status", Song(std::string("\0\x90\x3C\x40\x10\x3E\x40\x10\x3C\0", 10) + eot), 0},
-        {"tempo, sysex and text", Song(std::string("\0\xFF\x51\3\7\xA1\x20\0\xF0\3\x7E\x7F\xF7\0\xFF\1\2hi", 19) + eot), 0},
-        {"named chunk before the track", good.substr(0, 14) + "XTRA" + std::string("\0\0\0\1", 4) + "z" + good.substr(14), 0},
+        {"tempo, sysex and text",
+         Song(std::string("\0\xFF\x51\3\7\xA1\x20\0\xF0\3\x7E\x7F\xF7\0\xFF\1\2hi", 19) + eot), 0},
+        {"named chunk before the track",
+         good.substr(0, 14) + "XTRA" + std::string("\0\0\0\1", 4) + "z" + good.substr(14), 0},
         {"not a MIDI file", "RIFF" + good.substr(4), audio_result::kBadFormat},
         {"empty", "", audio_result::kBadFormat},
         {"header cut short", good.substr(0, 12), audio_result::kInvalidData},
-        {"header of 8 bytes", "MThd" + std::string("\0\0\0\x08\0\0\0\1\1\xE0\0\0", 12) + good.substr(14), audio_result::kInvalidData},
+        {"header of 8 bytes", "MThd" + std::string("\0\0\0\x08\0\0\0\1\1\xE0\0\0", 12) + good.substr(14),
+         audio_result::kInvalidData},
         {"no tracks", Song(eot, std::string("\0\0\0\0\1\xE0", 6)), audio_result::kInvalidData},
         {"format 3", Song(eot, std::string("\0\3\0\1\1\xE0", 6)), audio_result::kInvalidData},
         {"zero division", Song(eot, std::string("\0\0\0\1\0\0", 6)), audio_result::kInvalidData},
         {"SMPTE division", Song(eot, std::string("\0\0\0\1\xE7\x28", 6)), audio_result::kInvalidData},
         {"track cut short", good.substr(0, good.size() - 3), audio_result::kInvalidData},
         {"second track missing", twoTracksOneThere, audio_result::kInvalidData},
-        {"chunk with no name", good.substr(0, 14) + std::string("\x01\x02\x03\x04\0\0\0\0", 8) + good.substr(14), audio_result::kInvalidData},
+        {"chunk with no name",
+         good.substr(0, 14) + std::string("\x01\x02\x03\x04\0\0\0\0", 8) + good.substr(14),
+         audio_result::kInvalidData},
         {"no end of track", Song(std::string("\0\x90\x3C\x40", 4)), audio_result::kInvalidData},
         {"data byte with no status", Song(std::string("\0\x3C\x40", 3) + eot), audio_result::kInvalidData},
-        {"delta of five bytes", Song(std::string("\xFF\xFF\xFF\xFF\x7F\x90\x3C\x40", 8) + eot), audio_result::kInvalidData},
+        {"delta of five bytes", Song(std::string("\xFF\xFF\xFF\xFF\x7F\x90\x3C\x40", 8) + eot),
+         audio_result::kInvalidData},
         {"tempo of two bytes", Song(std::string("\0\xFF\x51\2\7\xA1", 6) + eot), audio_result::kInvalidData},
-        {"meta longer than the track", Song(std::string("\0\xFF\1\x7F", 4) + eot), audio_result::kInvalidData},
+        {"meta longer than the track", Song(std::string("\0\xFF\1\x7F", 4) + eot),
+         audio_result::kInvalidData},
         {"real-time byte", Song(std::string("\0\xF8", 2) + eot), audio_result::kInvalidData},
         {"note cut by the track's end", Song(std::string("\0\x90\x3C", 3)), audio_result::kInvalidData},
     };
@@ -100,7 +107,8 @@ TEST(MidiSynth, MissingOrWrongSoundFontFails) {
     struct Case {
         std::string path;
         platform::Result code;
-    } cases[] = {{dir / "missing.sf2", audio_result::kFileNotFound}, {dir / "not.sf2", audio_result::kNotSoundFont}};
+    } cases[] = {{dir / "missing.sf2", audio_result::kFileNotFound},
+                 {dir / "not.sf2", audio_result::kNotSoundFont}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         try {
@@ -157,7 +165,8 @@ TEST_F(MidiRender, SongWithoutNotesRepeatsInSilence) {
     RenderLeft(mixer_, 16);
     EXPECT_EQ(mixer_.ActiveVoices(), 0);
     // A song whose events all fall at its start plays once, however often it was asked to repeat.
-    mixer_.Play(1, SongOn(synth_, Song(std::string("\0\xFF\x2F\0", 4))), Mixer::Start::Primary, Mixer::kEndless);
+    mixer_.Play(1, SongOn(synth_, Song(std::string("\0\xFF\x2F\0", 4))), Mixer::Start::Primary,
+                Mixer::kEndless);
     RenderLeft(mixer_, Mixer::kRate * 4);
     EXPECT_EQ(mixer_.ActiveVoices(), 0);
 }

@@ -36,15 +36,17 @@ TEST(Mixer, SixteenBitSamplesLeaveUnchangedOnBothChannels) {
     mixer.Play(Mixer::NewTag(), Of(Clip({1000, -2000, 32767, -32768})), Mixer::Start::Overlay, 0);
     std::vector<std::int16_t> out(6 * 2);
     mixer.Render(out.data(), 6);
-    EXPECT_EQ(out, (std::vector<std::int16_t>{1000, 1000, -2000, -2000, 32767, 32767, -32768, -32768, 0, 0, 0, 0}));
+    EXPECT_EQ(
+        out, (std::vector<std::int16_t>{1000, 1000, -2000, -2000, 32767, 32767, -32768, -32768, 0, 0, 0, 0}));
     EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
 TEST(Mixer, StereoClipKeepsItsChannelsApart) {
     const std::string bytes = Pcm16({100, -100, 200, -200});
     Mixer mixer;
-    mixer.Play(1, Of(platform::PcmClip::FromBytes(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                 bytes.size(), 2, 44100, 16)),
+    mixer.Play(1,
+               Of(platform::PcmClip::FromBytes(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               bytes.size(), 2, 44100, 16)),
                Mixer::Start::Overlay, 0);
     std::vector<std::int16_t> out(2 * 2);
     mixer.Render(out.data(), 2);
@@ -84,7 +86,8 @@ TEST(Mixer, RestartAndStopThenPlayBeginAgain) {
         const char* name;
         bool stopFirst;
         Mixer::Start how;
-    } cases[] = {{"restart", false, Mixer::Start::Restart}, {"stop then overlay", true, Mixer::Start::Overlay}};
+    } cases[] = {{"restart", false, Mixer::Start::Restart},
+                 {"stop then overlay", true, Mixer::Start::Overlay}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mixer mixer;

@@ -11,7 +11,9 @@ using namespace audio_fixtures;
 using platform::FourCC;
 using platform::RiffReader;
 
-const unsigned char* Data(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* Data(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 TEST(RiffReader, FindsChunksPastOddSizesAndLists) {
     const std::string file = Riff("WAVE", Chunk("odd1", "abc") + Chunk("LIST", "INFO" + Chunk("INAM", "x")) +
@@ -44,7 +46,8 @@ TEST(RiffReader, SizesPastTheEndAreCutToTheBytesThere) {
     } cases[] = {
         {"data cut short", Riff("WAVE", "data" + Le32(100) + "abcd"), 4},
         {"size near 4 GiB", Riff("WAVE", "data" + Le32(0xFFFFFFFF) + "ab"), 2},
-        {"RIFF size too small hides later chunks", "RIFF" + Le32(4) + "WAVE" + Chunk("data", "ab"), std::string::npos},
+        {"RIFF size too small hides later chunks", "RIFF" + Le32(4) + "WAVE" + Chunk("data", "ab"),
+         std::string::npos},
         {"RIFF size too large", "RIFF" + Le32(0xFFFFFFF0) + "WAVE" + Chunk("data", "ab"), 2},
         {"header cut inside", Riff("WAVE", "dat"), std::string::npos},
         {"empty block", "", std::string::npos},

@@ -28,14 +28,16 @@ TEST(SessionAddress, AcceptsOnlyWellFormedComponents) {
         HRESULT expected;
     };
     const Case cases[] = {
-        {"host name", DPNA_KEY_HOSTNAME, host.c_str(), std::uint32_t((host.size() + 1) * 2), DPNA_DATATYPE_STRING, DPN_OK},
+        {"host name", DPNA_KEY_HOSTNAME, host.c_str(), std::uint32_t((host.size() + 1) * 2),
+         DPNA_DATATYPE_STRING, DPN_OK},
         {"longest host name", DPNA_KEY_HOSTNAME, longest.c_str(), std::uint32_t((longest.size() + 1) * 2),
          DPNA_DATATYPE_STRING, DPN_OK},
         {"host name too long", DPNA_KEY_HOSTNAME, tooLong.c_str(), std::uint32_t((tooLong.size() + 1) * 2),
          DPNA_DATATYPE_STRING, DPNERR_INVALIDPARAM},
         {"host name without its zero", DPNA_KEY_HOSTNAME, host.c_str(), std::uint32_t(host.size() * 2),
          DPNA_DATATYPE_STRING, DPNERR_INVALIDPARAM},
-        {"host name with a zero inside", DPNA_KEY_HOSTNAME, inner, 8, DPNA_DATATYPE_STRING, DPNERR_INVALIDPARAM},
+        {"host name with a zero inside", DPNA_KEY_HOSTNAME, inner, 8, DPNA_DATATYPE_STRING,
+         DPNERR_INVALIDPARAM},
         {"odd byte count", DPNA_KEY_HOSTNAME, host.c_str(), 5, DPNA_DATATYPE_STRING, DPNERR_INVALIDPARAM},
         {"host name as a number", DPNA_KEY_HOSTNAME, &port, 4, DPNA_DATATYPE_DWORD, DPNERR_INVALIDPARAM},
         {"port", DPNA_KEY_PORT, &port, 4, DPNA_DATATYPE_DWORD, DPN_OK},

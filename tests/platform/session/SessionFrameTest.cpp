@@ -21,10 +21,11 @@ TEST(SessionFrame, WritesBigEndianFieldsBehindTheLength) {
                             .GuidValue(guid)
                             .Text(u"a\u3042")
                             .Finish();
-    const Bytes expected = {0, 0, 0, 30, 5,                                   // length, kind
-                            0xAB, 0x12, 0x34, 0xDE, 0xAD, 0xBE, 0xEF,         // u8 u16 u32
-                            1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, // GUID
-                            0, 2, 0, 0x61, 0x30, 0x42};                       // text
+    const Bytes expected = {0,    0,    0,    30,   5,                // length, kind
+                            0xAB, 0x12, 0x34, 0xDE, 0xAD, 0xBE, 0xEF, // u8 u16 u32
+                            1,    2,    3,    4,    5,    6,    7,    8,
+                            9,    10,   11,   12,   13,   14,   15,   16, // GUID
+                            0,    2,    0,    0x61, 0x30, 0x42};          // text
     EXPECT_EQ(frame, expected);
 
     SessionFrame::Kind kind{};
@@ -47,8 +48,10 @@ TEST(SessionFrame, WritesBigEndianFieldsBehindTheLength) {
 TEST(SessionFrame, DataFrameCarriesTheBytesAsSent) {
     EXPECT_EQ(SessionFrame::MakeData("abc", 3), (Bytes{0, 0, 0, 4, 8, 'a', 'b', 'c'}));
     EXPECT_EQ(SessionFrame::MakeData(nullptr, 0), (Bytes{0, 0, 0, 1, 8}));
-    EXPECT_EQ(SessionFrame::MakeData(std::string(SessionFrame::kMaxPayload, 'x').data(), SessionFrame::kMaxPayload).size(),
-              SessionFrame::kMaxSize);
+    EXPECT_EQ(
+        SessionFrame::MakeData(std::string(SessionFrame::kMaxPayload, 'x').data(), SessionFrame::kMaxPayload)
+            .size(),
+        SessionFrame::kMaxSize);
     EXPECT_TRUE(SessionFrame::MakeData(std::string(SessionFrame::kMaxPayload + 1, 'x').data(),
                                        SessionFrame::kMaxPayload + 1)
                     .empty());
@@ -75,8 +78,9 @@ TEST(SessionFrame, ScanFindsWholeFramesOnlyAndRefusesBadLengths) {
         const std::uint8_t* payload = nullptr;
         std::size_t payloadSize = 0;
         std::size_t frameSize = 0;
-        EXPECT_EQ(SessionFrame::ScanFrame(c.bytes.data(), c.bytes.size(), kind, payload, payloadSize, frameSize),
-                  c.expected)
+        EXPECT_EQ(
+            SessionFrame::ScanFrame(c.bytes.data(), c.bytes.size(), kind, payload, payloadSize, frameSize),
+            c.expected)
             << c.what;
     }
     // The largest allowed length is whole-frame 64 KiB.
@@ -123,12 +127,14 @@ TEST(SessionFrame, ReaderFailsInsteadOfReadingOutside) {
 TEST(SessionFrame, WriterCutsLongTextsAndRefusesOversizedFrames) {
     const std::u16string longName(400, u'x');
     const Bytes frame = SessionFrame::Writer(SessionFrame::Kind::Hello).Text(longName).Finish();
-    SessionFrame::Reader reader(frame.data() + SessionFrame::kHeaderSize, frame.size() - SessionFrame::kHeaderSize);
+    SessionFrame::Reader reader(frame.data() + SessionFrame::kHeaderSize,
+                                frame.size() - SessionFrame::kHeaderSize);
     EXPECT_EQ(reader.Text(), std::u16string(SessionFrame::kMaxText, u'x'));
     EXPECT_TRUE(reader.Done());
 
     const std::vector<std::uint8_t> big(SessionFrame::kMaxPayload + 1, 0);
-    EXPECT_TRUE(SessionFrame::Writer(SessionFrame::Kind::Data).Bytes(big.data(), big.size()).Finish().empty());
+    EXPECT_TRUE(
+        SessionFrame::Writer(SessionFrame::Kind::Data).Bytes(big.data(), big.size()).Finish().empty());
 }
 
 } // namespace

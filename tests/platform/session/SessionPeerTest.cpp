@@ -43,7 +43,8 @@ void ExpectCreatedBeforeDataAndInOrder(SessionTestPeer& peer, const char* who) {
         if (message.id == DPN_MSGID_CREATE_PLAYER) {
             created.insert(message.player);
         } else if (message.id == DPN_MSGID_RECEIVE) {
-            EXPECT_TRUE(created.count(message.player) != 0) << who << ": data from " << message.player << " before it was created";
+            EXPECT_TRUE(created.count(message.player) != 0)
+                << who << ": data from " << message.player << " before it was created";
             const std::uint32_t sequence = SequenceOf(message.data);
             const auto previous = last.find(message.player);
             if (previous != last.end()) {
@@ -86,12 +87,14 @@ TEST(SessionPeer, RefusesCallsThatDoNotFitItsState) {
     DPNHANDLE handle = 0;
     EXPECT_EQ(session.SendTo(DPNID_ALL_PLAYERS_GROUP, data.data(), 10, 0, &handle, 0), DPNERR_NOCONNECTION);
     EXPECT_EQ(session.SendTo(7, data.data(), 10, 0, &handle, 0), DPNERR_INVALIDPLAYER);
-    EXPECT_EQ(session.SendTo(DPNID_ALL_PLAYERS_GROUP, tooLarge.data(), std::uint32_t(tooLarge.size()), 0, &handle, 0),
+    EXPECT_EQ(session.SendTo(DPNID_ALL_PLAYERS_GROUP, tooLarge.data(), std::uint32_t(tooLarge.size()), 0,
+                             &handle, 0),
               DPNERR_SENDTOOLARGE);
     std::uint32_t size = 0;
     EXPECT_EQ(session.GetPeerInfo(1, nullptr, &size, 0), DPNERR_INVALIDPLAYER);
     EXPECT_EQ(session.CancelAsyncOperation(12345, 0), DPNERR_INVALIDHANDLE);
-    EXPECT_EQ(session.Initialize(nullptr, [](void*, std::uint32_t, void*) { return DPN_OK; }, 0),
+    EXPECT_EQ(session.Initialize(
+                  nullptr, [](void*, std::uint32_t, void*) { return DPN_OK; }, 0),
               DPNERR_ALREADYINITIALIZED);
     DPN_SP_CAPS caps;
     EXPECT_EQ(session.GetSPCaps(platform::Guid(), caps, 0), DPNERR_DOESNOTEXIST);
@@ -133,7 +136,8 @@ TEST(SessionPeer, HostAndThreeJoinersAgreeOnIdsAndCreateEachPlayerBeforeItsData)
     std::vector<std::unique_ptr<Chatter>> chatter;
     chatter.push_back(std::make_unique<Chatter>(host, 0));
     for (int i = 0; i < 3; ++i) {
-        joiners.push_back(std::make_unique<SessionTestPeer>(TestOptions(), u"joiner" + std::u16string(1, u'1' + i)));
+        joiners.push_back(
+            std::make_unique<SessionTestPeer>(TestOptions(), u"joiner" + std::u16string(1, u'1' + i)));
         ASSERT_EQ(joiners.back()->Connect(port), DPN_OK);
         // Data flows from every member while the next one joins.
         chatter.push_back(std::make_unique<Chatter>(*joiners.back(), static_cast<std::uint8_t>(i + 1)));
@@ -277,7 +281,8 @@ TEST(SessionPeer, TenThousandMessagesFromEachOfFourSendersArriveWholeAndInOrder)
         ASSERT_TRUE(peer.WaitUntil([](const std::vector<Message>& messages) {
             return std::count_if(messages.begin(), messages.end(),
                                  [](const Message& m) { return m.id == DPN_MSGID_RECEIVE; }) == 4 * kCount;
-        })) << "peer " << i << " got " << peer.Count(DPN_MSGID_RECEIVE);
+        })) << "peer "
+            << i << " got " << peer.Count(DPN_MSGID_RECEIVE);
         std::map<DPNID, std::uint32_t> next;
         std::map<DPNID, std::uint8_t> tags;
         for (const Message& message : peer.Messages(DPN_MSGID_RECEIVE)) {
@@ -311,7 +316,8 @@ TEST(SessionPeer, SearchFindsTheHostUntilStoppedAndAConnectEndsIt) {
     DPN_APPLICATION_DESC other = description;
     other.guidApplication = platform::Guid{1, 2, 3, {4}};
     DPNHANDLE otherSearch = 0;
-    ASSERT_EQ(searcher.Peer().EnumHosts(other, target, device, 3, 20, 100, &otherSearch, 0), DPNSUCCESS_PENDING);
+    ASSERT_EQ(searcher.Peer().EnumHosts(other, target, device, 3, 20, 100, &otherSearch, 0),
+              DPNSUCCESS_PENDING);
     Message ended;
     ASSERT_TRUE(searcher.WaitFor(DPN_MSGID_ASYNC_OP_COMPLETE, ended));
     EXPECT_EQ(ended.handle, otherSearch);
@@ -551,7 +557,8 @@ TEST(SessionPeer, ASilentPlayerIsDestroyed) {
     ASSERT_FALSE(closed);
     ASSERT_GT(welcome.size(), 13u);
     EXPECT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
-    SessionFrame::Reader reader(welcome.data() + SessionFrame::kHeaderSize, welcome.size() - SessionFrame::kHeaderSize);
+    SessionFrame::Reader reader(welcome.data() + SessionFrame::kHeaderSize,
+                                welcome.size() - SessionFrame::kHeaderSize);
     const DPNID id = reader.U32();
     ASSERT_TRUE(raw.Send(SessionFrame::Writer(SessionFrame::Kind::JoinDone).Finish()));
     ASSERT_TRUE(host.WaitForPlayers(2));
@@ -570,7 +577,8 @@ Bytes Frame(std::uint32_t length, std::uint8_t kind, Bytes payload) {
     return bytes;
 }
 
-Bytes Hello(std::uint32_t magic, const platform::Guid& application, const std::u16string& name, Bytes tail = {}) {
+Bytes Hello(std::uint32_t magic, const platform::Guid& application, const std::u16string& name,
+            Bytes tail = {}) {
     using platform::session::SessionFrame;
     Bytes frame = SessionFrame::Writer(SessionFrame::Kind::Hello)
                       .U32(magic)
@@ -634,12 +642,14 @@ TEST(SessionPeer, MalformedTooLongAndForeignFramesCloseOnlyTheirLink) {
         {"data before the handshake", false, Frame(3, 8, {1, 2})},
         {"a hello of another program", false, Hello(SessionFrame::kMagic, otherApplication, u"x")},
         {"a hello of another protocol", false, Hello(0x48545450, kTestApplication, u"x")},
-        {"a hello with bytes after its fields", false, Hello(SessionFrame::kMagic, kTestApplication, u"x", {0})},
+        {"a hello with bytes after its fields", false,
+         Hello(SessionFrame::kMagic, kTestApplication, u"x", {0})},
         {"a hello whose name is too long", false, longName},
         {"a welcome nobody asked for", false, Frame(1, 2, {})},
         {"a hello to a member", true, Hello(SessionFrame::kMagic, kTestApplication, u"x")},
         {"a link hello of another session", true, linkHello},
-        {"plain text", false, Bytes{'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '0', '\r', '\n', '\r', '\n'}},
+        {"plain text", false,
+         Bytes{'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '0', '\r', '\n', '\r', '\n'}},
     };
     std::uint8_t value = 0;
     for (const Case& c : cases) {
@@ -691,7 +701,8 @@ TEST(SessionPeer, RandomBytesOnItsPortsLeaveTheSessionWorking) {
             Bytes bytes = randomBytes(300);
             if (i % 2 == 0) {
                 const Bytes payload = randomBytes(200);
-                bytes = Frame(static_cast<std::uint32_t>(payload.size() + 1), static_cast<std::uint8_t>(1 + i % 10), payload);
+                bytes = Frame(static_cast<std::uint32_t>(payload.size() + 1),
+                              static_cast<std::uint8_t>(1 + i % 10), payload);
             }
             raw.Send(bytes);
             EXPECT_TRUE(raw.WaitClosed(5000)) << "input " << i;

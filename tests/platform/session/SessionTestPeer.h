@@ -253,7 +253,8 @@ private:
         case DPN_MSGID_ENUM_HOSTS_RESPONSE: {
             const auto* response = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(record);
             const auto* description = response->pApplicationDescription;
-            message.sessionName = description->pwszSessionName != nullptr ? description->pwszSessionName : u"";
+            message.sessionName =
+                description->pwszSessionName != nullptr ? description->pwszSessionName : u"";
             message.port = response->pAddressSender->GetPort().value_or(0);
             message.player = description->dwCurrentPlayers;
             break;
