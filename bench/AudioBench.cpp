@@ -1,7 +1,7 @@
 // Audio engine costs: the mixer's time per second of audio, and the delay from a play call to the
 // first non-zero sample leaving the mixer.
-#include "common/foundation/Utf8.h"
 #include "common/framework/DirectAudio.h"
+#include "platform/Utf8.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioOutputSDL.h"
 #include "platform/audio/MidiSong.h"

@@ -8,8 +8,8 @@
 
 #include "assets/painter/PaintKit.h"
 #include "assets/painter/PicturePainter.h"
-#include "common/foundation/Utf8.h"
 #include "common/foundation/file_error.h"
+#include "platform/Utf8.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "common/foundation/Utf8.h"
 #include "common/foundation/file_error.h"
+#include "platform/Utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "common/foundation/SetDiskItemInfo.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

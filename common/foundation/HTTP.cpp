@@ -4,11 +4,11 @@
 #include "common/foundation/Base64Encoder.h"
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/KanjiConvert.h"
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/URLHelper.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
 #include "platform/Random.h"
+#include "platform/Utf8.h"
 
 #include <exception>
 #include <iterator>

@@ -1,7 +1,7 @@
 // The log writer that appends UTF-16LE lines to one file.
 #pragma once
 
-#include "common/foundation/LogWriter.h"
+#include "platform/LogWriter.h"
 
 #include <mutex>
 #include <string>

@@ -2,10 +2,10 @@
 #include "common/foundation/NetworkHelper.h"
 
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/SocketCalls.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 
 #include <arpa/inet.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // A path as the programs write it ("\" or "/" between parts) in the form the system takes.
 #include "common/foundation/SystemPath.h"
 
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 std::string ToSystemPath(const std::u16string& path) {
     std::string result = ToUtf8(path);

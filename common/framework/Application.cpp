@@ -3,8 +3,8 @@
 #include "common/framework/Application.h"
 
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/StringHelper.h"
+#include "platform/LogWriter.h"
 #include "platform/TimerResolution.h"
 
 std::atomic<int32_t> DrawRate{60};
@@ -86,72 +86,72 @@ void Application::GetDirectPlayConfig(DirectPlayConfig& config) {
 }
 
 void Application::CreateApplication() {
-    LOG_LINE(2, u"Application: 初期化開始");
+    LOG_LINE(kLogStep, u"Application: 初期化開始");
     try {
-        LOG_LINE(2, u"Application: CreateApplicationPre開始");
+        LOG_LINE(kLogStep, u"Application: CreateApplicationPre開始");
         CreateApplicationPre();
-        LOG_LINE(2, u"Application: レジストリ読み込み");
+        LOG_LINE(kLogStep, u"Application: レジストリ読み込み");
         ReadRegistry();
 
         quitEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
         startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
 
         if (useDirectPlay) {
-            LOG_LINE(2, u"Application: DirectPlay 初期化");
+            LOG_LINE(kLogStep, u"Application: DirectPlay 初期化");
             DirectPlayConfig config;
             GetDirectPlayConfig(config);
             static_cast<DirectPlay&>(*this).Init(config);
         }
         if (useDirectAudio) {
-            LOG_LINE(2, u"Application: DirectAudio 初期化");
+            LOG_LINE(kLogStep, u"Application: DirectAudio 初期化");
             DirectAudioConfig config;
             GetDirectAudioConfig(config);
             static_cast<DirectAudio&>(*this).Init(config);
         }
         if (useDirectInput) {
-            LOG_LINE(2, u"Application: DirectInput 初期化");
+            LOG_LINE(kLogStep, u"Application: DirectInput 初期化");
             DirectInputConfig config;
             GetDirectInputConfig(config);
             static_cast<DirectInput&>(*this).Init(config);
             Acquire();
         }
         if (useDirectDraw) {
-            LOG_LINE(2, u"Application: DirectDraw 初期化");
+            LOG_LINE(kLogStep, u"Application: DirectDraw 初期化");
             DirectDrawConfig config;
             GetDirectDrawConfig(config);
             static_cast<DirectDraw&>(*this).Init(config);
         }
         if (useDirect3D) {
-            LOG_LINE(2, u"Application: Direct3D 初期化");
+            LOG_LINE(kLogStep, u"Application: Direct3D 初期化");
             Direct3DConfig config;
             GetDirect3DConfig(config);
             static_cast<Direct3D&>(*this).Init(config);
         }
 
-        LOG_LINE(2, u"Application: CreateApplicationMain開始");
+        LOG_LINE(kLogStep, u"Application: CreateApplicationMain開始");
         CreateApplicationMain();
 
         RaiseTimerResolution();
         if (multiThread) {
-            LOG_LINE(2, u"Application: 描画スレッドの開始");
+            LOG_LINE(kLogStep, u"Application: 描画スレッドの開始");
             StartLoop(drawThread_, drawRunning_, &Application::DrawThread);
-            LOG_LINE(2, u"Application: 実行スレッドの開始");
+            LOG_LINE(kLogStep, u"Application: 実行スレッドの開始");
             StartLoop(execThread_, execRunning_, &Application::ExecThread);
         } else {
-            LOG_LINE(2, u"Application: スレッドの開始");
+            LOG_LINE(kLogStep, u"Application: スレッドの開始");
             StartLoop(singleThread_, threadRunning_, &Application::Thread);
         }
         startedEvent->Set();
 
-        LOG_LINE(2, u"Application: CreateApplicationPost開始");
+        LOG_LINE(kLogStep, u"Application: CreateApplicationPost開始");
         CreateApplicationPost();
     } catch (const DirectX::exec_cancel&) {
         throw;
     } catch (const myexception& e) {
-        LOG_LINE(1, u"Application: [" + std::u16string(e.what()) + u"]");
+        LOG_LINE(kLogFailure, u"Application: [" + std::u16string(e.what()) + u"]");
         throw;
     }
-    LOG_LINE(2, u"Application: 初期化終了");
+    LOG_LINE(kLogStep, u"Application: 初期化終了");
 }
 
 void Application::StartLoop(platform::Thread& thread, std::atomic<bool>& running,
@@ -159,7 +159,7 @@ void Application::StartLoop(platform::Thread& thread, std::atomic<bool>& running
     running = true; // before the start: a loop that ends at once clears it itself
     if (!thread.Start([this, body] { (this->*body)(); })) {
         running = false;
-        LOG_LINE(1, u"Application: スレッドの開始に失敗");
+        LOG_LINE(kLogFailure, u"Application: スレッドの開始に失敗");
         throw DirectX::init_error(FailureText(102, u"std::thread"));
     }
 }
@@ -170,11 +170,11 @@ void Application::FreeApplication() {
     }
     freed_ = true;
 
-    LOG_LINE(2, u"Application: 解放開始");
-    LOG_LINE(2, u"Application: FreeApplicationPre開始");
+    LOG_LINE(kLogStep, u"Application: 解放開始");
+    LOG_LINE(kLogStep, u"Application: FreeApplicationPre開始");
     FreeApplicationPre();
-    LOG_LINE(2, u"Application: FreeApplicationPre終了");
-    LOG_LINE(2, u"Application: レジストリ書き込み");
+    LOG_LINE(kLogStep, u"Application: FreeApplicationPre終了");
+    LOG_LINE(kLogStep, u"Application: レジストリ書き込み");
     WriteRegistry();
 
     if (quitEvent != nullptr) {
@@ -189,9 +189,9 @@ void Application::FreeApplication() {
     WaitForLoop(execThread_, execRunning_, u"実行スレッド");
     WaitForLoop(singleThread_, threadRunning_, u"スレッド");
 
-    LOG_LINE(2, u"Application: FreeApplicationMain開始");
+    LOG_LINE(kLogStep, u"Application: FreeApplicationMain開始");
     FreeApplicationMain();
-    LOG_LINE(2, u"Application: FreeApplicationMain終了");
+    LOG_LINE(kLogStep, u"Application: FreeApplicationMain終了");
 
     RestoreTimerResolution();
 
@@ -200,48 +200,48 @@ void Application::FreeApplication() {
 
     // Each part's own release, not the override of Release above.
     if (useDirectDraw) {
-        LOG_LINE(2, u"Application: DirectDraw 解放");
+        LOG_LINE(kLogStep, u"Application: DirectDraw 解放");
         DirectDraw::Release();
     }
     if (useDirect3D) {
-        LOG_LINE(2, u"Application: Direct3D 解放");
+        LOG_LINE(kLogStep, u"Application: Direct3D 解放");
         DestroyDirect3D();
     }
     if (useDirectInput) {
-        LOG_LINE(2, u"Application: DirectInput 解放");
+        LOG_LINE(kLogStep, u"Application: DirectInput 解放");
         DirectInput::Release();
     }
     if (useDirectAudio) {
-        LOG_LINE(2, u"Application: DirectAudio 解放");
+        LOG_LINE(kLogStep, u"Application: DirectAudio 解放");
         DirectAudio::Release();
     }
     if (useDirectPlay) {
-        LOG_LINE(2, u"Application: DirectPlay 解放");
+        LOG_LINE(kLogStep, u"Application: DirectPlay 解放");
         DirectPlay::Release();
     }
 
     quitEvent.reset();
     startedEvent.reset();
 
-    LOG_LINE(2, u"Application: FreeApplicationPost開始");
+    LOG_LINE(kLogStep, u"Application: FreeApplicationPost開始");
     FreeApplicationPost();
-    LOG_LINE(2, u"Application: FreeApplicationPost終了");
-    LOG_LINE(2, u"Application: 解放終了");
+    LOG_LINE(kLogStep, u"Application: FreeApplicationPost終了");
+    LOG_LINE(kLogStep, u"Application: 解放終了");
 }
 
 void Application::WaitForLoop(platform::Thread& thread, std::atomic<bool>& running,
                               const std::u16string& name) {
     if (running.load()) {
         const uint32_t result = thread.Wait(kLoopWaitMs);
-        LOG_LINE(2, u"Application: " + name + u" WaitForSingleObject[" +
-                        IntToString(static_cast<int>(result)) + u"]");
+        LOG_LINE(kLogStep, u"Application: " + name + u" WaitForSingleObject[" +
+                               IntToString(static_cast<int>(result)) + u"]");
         if (result != platform::kWaitObject0) {
             // The loop is still inside Draw or Exec and uses this object and its parts: nothing
             // is released under it, so wait until the call returns and the loop sees the quit.
-            LOG_LINE(1, u"Application: " + name + u"が終了しないため終了を待機");
+            LOG_LINE(kLogFailure, u"Application: " + name + u"が終了しないため終了を待機");
             thread.Wait(platform::kInfinite);
         }
-        LOG_LINE(2, u"Application: " + name + u"の終了に成功");
+        LOG_LINE(kLogStep, u"Application: " + name + u"の終了に成功");
         running = false;
     }
     // A loop that ended by itself has cleared its flag; its thread is joined here.

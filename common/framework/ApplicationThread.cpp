@@ -2,8 +2,8 @@
 #include "common/framework/Application.h"
 #include "common/framework/FramePacer.h"
 
-#include "common/foundation/LogWriter.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 
 #include <exception>
 
@@ -17,30 +17,30 @@ constexpr int32_t kSingleStartAverage = 533;
 } // namespace
 
 void Application::DrawThread() {
-    LOG_LINE(2, u"Application DrawThread 開始");
+    LOG_LINE(kLogStep, u"Application DrawThread 開始");
     if (RunGuarded(u"Application DrawThread", true, [this] {
             Clear();
             RunLoop(Loop::Draw);
         })) {
         drawRunning_ = false;
     }
-    LOG_LINE(2, u"Application DrawThread 終了");
+    LOG_LINE(kLogStep, u"Application DrawThread 終了");
 }
 
 void Application::ExecThread() {
-    LOG_LINE(2, u"Application ExecThread 開始");
+    LOG_LINE(kLogStep, u"Application ExecThread 開始");
     if (RunGuarded(u"Application ExecThread", false, [this] { RunLoop(Loop::Exec); })) {
         execRunning_ = false;
     }
-    LOG_LINE(2, u"Application ExecThread 終了");
+    LOG_LINE(kLogStep, u"Application ExecThread 終了");
 }
 
 void Application::Thread() {
-    LOG_LINE(2, u"Application Thread 開始");
+    LOG_LINE(kLogStep, u"Application Thread 開始");
     if (RunGuarded(u"Application Thread", false, [this] { RunLoop(Loop::Single); })) {
         threadRunning_ = false;
     }
-    LOG_LINE(2, u"Application Thread 終了");
+    LOG_LINE(kLogStep, u"Application Thread 終了");
 }
 
 // Runs a loop body; true when it returned, false when an exception ended it. Whatever its type,
@@ -62,7 +62,7 @@ bool Application::RunGuarded(const std::u16string& name, bool restoresTimer,
     if (restoresTimer) {
         RestoreTimerResolution();
     }
-    LOG_LINE(1, failure);
+    LOG_LINE(kLogFailure, failure);
     if (platform::Window* window = GetHWnd()) {
         window->PostClose();
     }

@@ -1,7 +1,7 @@
 // The Direct3D part of an application: one rendering device for the window, fastest kind first.
 #include "common/framework/Direct3D.h"
 
-#include "common/foundation/LogWriter.h"
+#include "platform/LogWriter.h"
 
 void Direct3D::Init(const DirectXConfig& config) {
     const auto& record = ConfigRecord<Direct3DConfig>(config, u"Direct3D");
@@ -20,10 +20,10 @@ void Direct3D::Release() {
 void Direct3D::Create() {
     direct3D = platform::Direct3D8::Create(platform::D3D_SDK_VERSION, outcomes_);
     if (direct3D == nullptr) {
-        LOG_LINE(1, u"Direct3D8 の作成に失敗");
+        LOG_LINE(kLogFailure, u"Direct3D8 の作成に失敗");
         throw init_error(FailureText(117, u"Direct3DCreate8"));
     }
-    LOG_LINE(2, u"Direct3D8 を作成成功");
+    LOG_LINE(kLogStep, u"Direct3D8 を作成成功");
 
     platform::D3DPresentParameters parameters;
     parameters.backBufferWidth = static_cast<uint32_t>(width);
@@ -37,7 +37,7 @@ void Direct3D::Create() {
         platform::D3DDisplayMode mode;
         const platform::Result result = direct3D->GetAdapterDisplayMode(0, mode);
         if (platform::Failed(result)) {
-            LOG_LINE(1, u"GetAdapterDisplayMode に失敗[0x" + ResultHex(result) + u"]");
+            LOG_LINE(kLogFailure, u"GetAdapterDisplayMode に失敗[0x" + ResultHex(result) + u"]");
             throw init_error(FailureText(117, u"GetAdapterDisplayMode", result));
         }
         parameters.backBufferFormat = mode.format;
@@ -64,11 +64,11 @@ void Direct3D::Create() {
                                         attempt.vertexProcessing | platform::D3DCREATE_MULTITHREADED,
                                         parameters, device);
         if (platform::Succeeded(result)) {
-            LOG_LINE(2, attempt.success);
+            LOG_LINE(kLogStep, attempt.success);
             return;
         }
     }
-    LOG_LINE(1, u"CreateDevice に失敗[0x" + ResultHex(result) + u"]");
+    LOG_LINE(kLogFailure, u"CreateDevice に失敗[0x" + ResultHex(result) + u"]");
     throw init_error(FailureText(117, u"CreateDevice", result));
 }
 

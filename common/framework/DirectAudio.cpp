@@ -3,10 +3,10 @@
 
 #include "common/desktop/Sound.h"
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/file_error.h"
+#include "platform/LogWriter.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/MidiSong.h"
@@ -63,16 +63,16 @@ DirectAudio::~DirectAudio() {
 }
 
 void DirectAudio::Init(const DirectXConfig& config) {
-    LOG_LINE(2, u"DirectAudio: DirectAudio 初期化開始");
+    LOG_LINE(kLogStep, u"DirectAudio: DirectAudio 初期化開始");
     ConfigRecord<DirectAudioConfig>(config, u"DirectAudio");
     Create();
-    LOG_LINE(2, u"DirectAudio: DirectAudio 初期化終了");
+    LOG_LINE(kLogStep, u"DirectAudio: DirectAudio 初期化終了");
 }
 
 void DirectAudio::Release() {
-    LOG_LINE(2, u"DirectAudio: DirectAudio 解放開始");
+    LOG_LINE(kLogStep, u"DirectAudio: DirectAudio 解放開始");
     Destroy();
-    LOG_LINE(2, u"DirectAudio: DirectAudio 解放終了");
+    LOG_LINE(kLogStep, u"DirectAudio: DirectAudio 解放終了");
 }
 
 void DirectAudio::Create() {
@@ -95,8 +95,8 @@ void DirectAudio::CreateDirectMusic() {
     try {
         performance_ = Engine();
     } catch (const std::bad_alloc&) {
-        LOG_LINE(1, u"DirectAudio: CoCreateInstance(CLSID_DirectMusicPerformance) に失敗[0x" +
-                        ResultHex(platform::E_OUTOFMEMORY) + u"]");
+        LOG_LINE(kLogFailure, u"DirectAudio: CoCreateInstance(CLSID_DirectMusicPerformance) に失敗[0x" +
+                                  ResultHex(platform::E_OUTOFMEMORY) + u"]");
         throw init_error(
             FailureText(118, u"CoCreateInstance DirectMusicPerformance", platform::E_OUTOFMEMORY));
     }
@@ -104,7 +104,8 @@ void DirectAudio::CreateDirectMusic() {
     std::error_code ec;
     std::filesystem::path directory = std::filesystem::current_path(ec);
     if (ec) {
-        LOG_LINE(1, u"DirectAudio: SetSearchDirectory に失敗[0x" + ResultHex(platform::E_FAIL) + u"]");
+        LOG_LINE(kLogFailure,
+                 u"DirectAudio: SetSearchDirectory に失敗[0x" + ResultHex(platform::E_FAIL) + u"]");
         throw init_error(FailureText(118, u"SetSearchDirectory", platform::E_FAIL));
     }
     *loader_ = std::move(directory);
@@ -142,7 +143,7 @@ DirectAudio::Segment* DirectAudio::LoadSegment(const std::u16string& path) {
                 platform::PcmClip::FromBytes(wave.samples, wave.bytes, wave.channels, wave.rate, wave.bits);
         }
     } catch (const platform::AudioError& e) {
-        LOG_LINE(2, u"DirectAudio: " + path + u": " + e.what());
+        LOG_LINE(kLogStep, u"DirectAudio: " + path + u": " + e.what());
         FailLoad(u"LoadObjectFromFile", 120, static_cast<platform::Result>(e.Code()), 2);
     } catch (const std::bad_alloc&) {
         FailLoad(u"LoadObjectFromFile", 120, platform::E_OUTOFMEMORY, 2);
@@ -154,7 +155,7 @@ DirectAudio::Segment* DirectAudio::LoadSegment(const std::u16string& path) {
         try {
             segment->synth_ = performance_->GetMidiSynth();
         } catch (const platform::AudioError& e) {
-            LOG_LINE(1, u"DirectAudio: " + std::u16string(e.what()));
+            LOG_LINE(kLogFailure, u"DirectAudio: " + std::u16string(e.what()));
             FailLoad(u"Download", 121, static_cast<platform::Result>(e.Code()), 1);
         } catch (const std::bad_alloc&) {
             FailLoad(u"Download", 121, platform::E_OUTOFMEMORY, 1);
@@ -216,7 +217,7 @@ void DirectAudio::CreateDirectSound() {
     try {
         directSound_ = Engine();
     } catch (const std::bad_alloc&) {
-        LOG_LINE(1, u"DirectSound: DirectSoundCreate8 に失敗");
+        LOG_LINE(kLogFailure, u"DirectSound: DirectSoundCreate8 に失敗");
         throw init_error(GetCommonMessage(119));
     }
 }
@@ -236,7 +237,7 @@ DirectAudio::SoundBuffer* DirectAudio::CreateSoundBuffer(int bytes, int channels
     const bool valid = directSound_ && bytes >= 4 && bytes <= 0x0FFFFFFF &&
                        platform::PcmClip::IsSupported(channels, samplesPerSecond, bitsPerSample);
     if (!valid) {
-        LOG_LINE(1, u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。");
+        LOG_LINE(kLogFailure, u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。");
         throw exec_error(GetCommonMessage(119));
     }
     try {
@@ -245,7 +246,7 @@ DirectAudio::SoundBuffer* DirectAudio::CreateSoundBuffer(int bytes, int channels
         buffer->clip_ = platform::PcmClip::FromBytes(buffer->bytes_.data(), buffer->bytes_.size(), channels,
                                                      samplesPerSecond, bitsPerSample);
     } catch (const std::bad_alloc&) {
-        LOG_LINE(1, u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。");
+        LOG_LINE(kLogFailure, u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。");
         throw exec_error(GetCommonMessage(119));
     }
     buffer->tag_ = Mixer::NewTag();
@@ -260,7 +261,7 @@ long DirectAudio::FillSoundBuffer(SoundBuffer* buffer, const Sound& sound) {
     const std::uint32_t size = sound.GetDataSize();
     const unsigned char* samples = sound.GetSamples();
     if (buffer == nullptr || samples == nullptr || size == 0 || size > buffer->description_.bufferBytes) {
-        LOG_LINE(1, u"DirectSound: バッファの初期化に失敗しました。");
+        LOG_LINE(kLogFailure, u"DirectSound: バッファの初期化に失敗しました。");
         throw exec_error(GetCommonMessage(124));
     }
     const WaveFormat& format = buffer->description_.format;
@@ -275,7 +276,7 @@ long DirectAudio::FillSoundBuffer(SoundBuffer* buffer, const Sound& sound) {
         buffer->clip_ = clip;
         buffer->engine_->GetMixer().SetClip(buffer->tag_, std::move(clip));
     } catch (const std::bad_alloc&) {
-        LOG_LINE(1, u"DirectSound: バッファの初期化に失敗しました。");
+        LOG_LINE(kLogFailure, u"DirectSound: バッファの初期化に失敗しました。");
         throw exec_error(GetCommonMessage(124));
     }
     return 0;

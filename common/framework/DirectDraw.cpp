@@ -4,9 +4,9 @@
 
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/Image.h"
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/ui/ImageDrawer.h"
+#include "platform/LogWriter.h"
 #include "platform/qt/QtWindow.h"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ DirectDraw::~DirectDraw() = default;
 
 void DirectDraw::Fail(bool initError, const std::u16string& logText, unsigned int message,
                       const std::u16string& call, platform::Result result) {
-    LOG_LINE(1, logText + u"[0x" + ResultHex(result) + u"]");
+    LOG_LINE(kLogFailure, logText + u"[0x" + ResultHex(result) + u"]");
     const std::u16string text = FailureText(message, call, result);
     if (initError) {
         throw init_error(text);
@@ -67,20 +67,20 @@ void DirectDraw::Fail(bool initError, const std::u16string& logText, unsigned in
 }
 
 void DirectDraw::Init(const DirectXConfig& config) {
-    LOG_LINE(2, u"DirectDraw: DirectDraw 初期化開始");
+    LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 初期化開始");
     const auto& record = ConfigRecord<DirectDrawConfig>(config, u"DirectDraw");
     fullScreen = record.fullScreen;
     width = record.width;
     height = record.height;
     refreshRate = record.refreshRate;
     Create();
-    LOG_LINE(2, u"DirectDraw: DirectDraw 初期化終了");
+    LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 初期化終了");
 }
 
 void DirectDraw::Release() {
-    LOG_LINE(2, u"DirectDraw: DirectDraw 解放開始");
+    LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 解放開始");
     Destroy();
-    LOG_LINE(2, u"DirectDraw: DirectDraw 解放終了");
+    LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 解放終了");
 }
 
 void DirectDraw::ChooseDriver() {
@@ -104,7 +104,7 @@ void DirectDraw::ChooseDriver() {
 }
 
 void DirectDraw::Create() {
-    LOG_LINE(2, u"DirectDraw: ディスプレイドライバを選択");
+    LOG_LINE(kLogStep, u"DirectDraw: ディスプレイドライバを選択");
     ChooseDriver();
 
     const std::optional<platform::Guid> driver = ChosenDriver();
@@ -112,9 +112,9 @@ void DirectDraw::Create() {
     if (platform::Failed(result)) {
         Fail(true, u"DirectDraw: DirectDrawCreate に失敗", 134, u"DirectDrawCreate", result);
     }
-    LOG_LINE(2, u"DirectDraw: DirectDraw 作成成功");
+    LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 作成成功");
     // Our display object is the newest interface itself: there is no older one to ask it of.
-    LOG_LINE(2, u"DirectDraw: IDirectDraw7 取得成功");
+    LOG_LINE(kLogStep, u"DirectDraw: IDirectDraw7 取得成功");
 
     if (fullScreen) {
         result = directDraw->SetCooperativeLevel(GetHWnd(), platform::DisplayObject::kExclusive |
@@ -123,13 +123,13 @@ void DirectDraw::Create() {
             Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に失敗", 134,
                  u"SetCooperativeLevel", result);
         }
-        LOG_LINE(2, u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に成功");
+        LOG_LINE(kLogStep, u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に成功");
         bool modeSet = false;
         for (int32_t depth : {16, 24, 32}) {
             result = directDraw->SetDisplayMode(width, height, depth, refreshRate);
             if (platform::Succeeded(result)) {
-                LOG_LINE(2, u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " +
-                                IntToString(height) + u", " + IntToString(depth) + u") に成功");
+                LOG_LINE(kLogStep, u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " +
+                                       IntToString(height) + u", " + IntToString(depth) + u") に成功");
                 modeSet = true;
                 break;
             }
@@ -146,21 +146,21 @@ void DirectDraw::Create() {
             Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に失敗", 134, u"SetCooperativeLevel",
                  result);
         }
-        LOG_LINE(2, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に成功");
+        LOG_LINE(kLogStep, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に成功");
     }
 
     result = directDraw->CreatePrimarySurface(fullScreen ? 1 : 0, primarySurface);
     if (platform::Failed(result)) {
         Fail(true, u"DirectDraw: CreateSurface に失敗", 134, u"CreateSurface", result);
     }
-    LOG_LINE(2, u"DirectDraw: CreateSurface に成功");
+    LOG_LINE(kLogStep, u"DirectDraw: CreateSurface に成功");
 
     if (fullScreen) {
         result = primarySurface->GetAttachedSurface(backSurface);
         if (platform::Failed(result)) {
             Fail(true, u"DirectDraw: GetAttachedSurface に失敗", 134, u"GetAttachedSurface", result);
         }
-        LOG_LINE(2, u"DirectDraw: オフスクリーンサーフェス作成成功");
+        LOG_LINE(kLogStep, u"DirectDraw: オフスクリーンサーフェス作成成功");
         return;
     }
 
@@ -181,7 +181,7 @@ void DirectDraw::Create() {
     if (platform::Failed(result)) {
         Fail(false, u"DirectDraw: SetClipper に失敗", 134, u"SetClipper", result);
     }
-    LOG_LINE(2, u"DirectDraw: オフスクリーンサーフェス，クリッパー作成成功");
+    LOG_LINE(kLogStep, u"DirectDraw: オフスクリーンサーフェス，クリッパー作成成功");
 }
 
 void DirectDraw::Present() {
@@ -240,7 +240,7 @@ platform::Surface* DirectDraw::CreateOffscreen(int32_t surfaceWidth, int32_t sur
 platform::Result DirectDraw::DrawImage(platform::Surface* surface, const Image& image, int32_t areaWidth,
                                        int32_t areaHeight, bool center, bool tile) {
     if (center && tile) {
-        LOG_LINE(1, u"定義されていない動作です。[center & tile]");
+        LOG_LINE(kLogFailure, u"定義されていない動作です。[center & tile]");
         throw exec_error(GetCommonMessage(136));
     }
     if (surface == nullptr) {
@@ -281,14 +281,14 @@ platform::Result DirectDraw::DrawImage(platform::Surface* surface, const Image& 
 
 uint32_t DirectDraw::ColorMatch(platform::Surface* surface, uint32_t colour) {
     if (surface == nullptr) {
-        LOG_LINE(1, u"DirectDraw: GetDC に失敗");
+        LOG_LINE(kLogFailure, u"DirectDraw: GetDC に失敗");
         return 0;
     }
     uint32_t previous = 0;
     if (colour != kColorInvalid) {
         DrawingContext dc(*surface);
         if (platform::Failed(dc.Result())) {
-            LOG_LINE(1, u"DirectDraw: GetDC に失敗");
+            LOG_LINE(kLogFailure, u"DirectDraw: GetDC に失敗");
             return 0;
         }
         previous = dc->GetPixel(0, 0);
@@ -310,13 +310,13 @@ uint32_t DirectDraw::ColorMatch(platform::Surface* surface, uint32_t colour) {
         }
         surface->Unlock();
     } else {
-        LOG_LINE(1, u"DirectDraw: Lock に失敗[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectDraw: Lock に失敗[0x" + ResultHex(result) + u"]");
     }
 
     if (colour != kColorInvalid) {
         DrawingContext dc(*surface);
         if (platform::Failed(dc.Result())) {
-            LOG_LINE(1, u"DirectDraw: GetDC に失敗");
+            LOG_LINE(kLogFailure, u"DirectDraw: GetDC に失敗");
             return 0;
         }
         dc->SetPixel(0, 0, previous);

@@ -1,10 +1,10 @@
 // The keyboard and mouse part of an application: buffered records, key repeat, the input thread.
 #include "common/framework/DirectInput.h"
 
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/Registry.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <exception>
@@ -45,21 +45,21 @@ DirectInput::~DirectInput() {
 }
 
 void DirectInput::Fail(const std::u16string& logText, const std::u16string& call, platform::Result result) {
-    LOG_LINE(1, logText + u"[0x" + ResultHex(result) + u"]");
+    LOG_LINE(kLogFailure, logText + u"[0x" + ResultHex(result) + u"]");
     throw init_error(FailureText(125, call, result));
 }
 
 void DirectInput::Init(const DirectXConfig& config) {
-    LOG_LINE(2, u"DirectInput: DirectInput 初期化開始");
+    LOG_LINE(kLogStep, u"DirectInput: DirectInput 初期化開始");
     bufferSize = ConfigRecord<DirectInputConfig>(config, u"DirectInput").bufferSize;
     Create();
-    LOG_LINE(2, u"DirectInput: DirectInput 初期化終了");
+    LOG_LINE(kLogStep, u"DirectInput: DirectInput 初期化終了");
 }
 
 void DirectInput::Release() {
-    LOG_LINE(2, u"DirectInput: DirectInput 解放開始");
+    LOG_LINE(kLogStep, u"DirectInput: DirectInput 解放開始");
     Destroy();
-    LOG_LINE(2, u"DirectInput: DirectInput 解放終了");
+    LOG_LINE(kLogStep, u"DirectInput: DirectInput 解放終了");
 }
 
 void DirectInput::Acquire() {
@@ -69,7 +69,7 @@ void DirectInput::Acquire() {
     if (mouse) {
         mouse->Acquire();
     }
-    LOG_LINE(3, u"DirectInput: Acquire 成功");
+    LOG_LINE(kLogDetail, u"DirectInput: Acquire 成功");
 }
 
 void DirectInput::Unacquire() {
@@ -83,7 +83,7 @@ void DirectInput::Unacquire() {
         std::lock_guard lock(heldKeysLock_);
         heldKeys_.clear();
     }
-    LOG_LINE(3, u"DirectInput: Unacquire 成功");
+    LOG_LINE(kLogDetail, u"DirectInput: Unacquire 成功");
 }
 
 void DirectInput::SetKeyRepeat(bool on) {
@@ -112,7 +112,7 @@ void DirectInput::ReadKeyRepeat() {
         keyboardSpeed = StringToInt(registry->GetString(u"KeyboardSpeed"));
         registry->Close();
     } catch (const Registry::registry_error&) {
-        LOG_LINE(1, u"DirectInput: キーリピートレジストリ読み込み失敗");
+        LOG_LINE(kLogFailure, u"DirectInput: キーリピートレジストリ読み込み失敗");
     }
 }
 
@@ -121,57 +121,57 @@ void DirectInput::Create() {
     if (platform::Failed(result)) {
         Fail(u"DirectInput: DirectInputCreate に失敗", u"DirectInputCreate", result);
     }
-    LOG_LINE(2, u"DirectInput: DirectInput 作成成功");
+    LOG_LINE(kLogStep, u"DirectInput: DirectInput 作成成功");
     const uint32_t records = static_cast<uint32_t>(std::max(bufferSize, 0));
 
-    LOG_LINE(2, u"DirectInput: キーボードデバイスの作成開始");
+    LOG_LINE(kLogStep, u"DirectInput: キーボードデバイスの作成開始");
     result = directInput->CreateDevice(platform::InputDevice::Kind::Keyboard, keyboard);
     if (platform::Failed(result)) {
         Fail(u"DirectInput: CreateDevice 失敗", u"CreateDevice SysKeyboard", result);
     }
-    LOG_LINE(2, u"DirectInput: CreateDevice 成功");
+    LOG_LINE(kLogStep, u"DirectInput: CreateDevice 成功");
     result = keyboard->SetDataFormat(platform::InputDevice::Kind::Keyboard);
     if (platform::Failed(result)) {
         Fail(u"DirectInput: SetDataFormat 失敗", u"SetDataFormat DIKeyboard", result);
     }
-    LOG_LINE(2, u"DirectInput: SetDataFormat 成功");
+    LOG_LINE(kLogStep, u"DirectInput: SetDataFormat 成功");
     result = keyboard->SetCooperativeLevel(GetHWnd(), kCooperativeLevel);
     if (platform::Failed(result)) {
         Fail(u"DirectInput: SetCooperativeLevel(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) 失敗",
              u"SetCooperativeLevel Keyboard", result);
     }
-    LOG_LINE(2, u"DirectInput: SetCooperativeLevel 成功");
+    LOG_LINE(kLogStep, u"DirectInput: SetCooperativeLevel 成功");
     keyboard->SetBufferSize(records);
     keyboardBuffer_.assign(records, platform::KeyEvent{});
     ReadKeyRepeat();
-    LOG_LINE(2, u"DirectInput: キーボードデバイスの作成終了");
+    LOG_LINE(kLogStep, u"DirectInput: キーボードデバイスの作成終了");
 
-    LOG_LINE(2, u"DirectInput: マウスデバイスの作成開始");
+    LOG_LINE(kLogStep, u"DirectInput: マウスデバイスの作成開始");
     result = directInput->CreateDevice(platform::InputDevice::Kind::Mouse, mouse);
     if (platform::Failed(result)) {
         Fail(u"DirectInput: CreateDevice 失敗", u"CreateDevice SysMouse", result);
     }
-    LOG_LINE(2, u"DirectInput: CreateDevice 成功");
+    LOG_LINE(kLogStep, u"DirectInput: CreateDevice 成功");
     result = mouse->SetDataFormat(platform::InputDevice::Kind::Mouse);
     if (platform::Failed(result)) {
         Fail(u"DirectInput: SetDataFormat 失敗", u"SetDataFormat DIMouse", result);
     }
-    LOG_LINE(2, u"DirectInput: SetDataFormat 成功");
+    LOG_LINE(kLogStep, u"DirectInput: SetDataFormat 成功");
     result = mouse->SetCooperativeLevel(GetHWnd(), kCooperativeLevel);
     if (platform::Failed(result)) {
         Fail(u"DirectInput: SetCooperativeLevel(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) 失敗",
              u"SetCooperativeLevel Mouse", result);
     }
-    LOG_LINE(2, u"DirectInput: SetCooperativeLevel 成功");
+    LOG_LINE(kLogStep, u"DirectInput: SetCooperativeLevel 成功");
     mouse->SetBufferSize(records);
     mouseBuffer_.assign(records, platform::KeyEvent{});
-    LOG_LINE(2, u"DirectInput: マウスデバイスの作成終了");
+    LOG_LINE(kLogStep, u"DirectInput: マウスデバイスの作成終了");
 
     if (keyboardObserver.load() != nullptr || mouseObserver.load() != nullptr) {
-        LOG_LINE(2, u"DirectInput: 入力スレッドの開始");
+        LOG_LINE(kLogStep, u"DirectInput: 入力スレッドの開始");
         stopEvent_ = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
         if (!inputThread_.Start([this] { InputThread(); })) {
-            LOG_LINE(1, u"DirectInput: 入力スレッドの開始に失敗");
+            LOG_LINE(kLogFailure, u"DirectInput: 入力スレッドの開始に失敗");
             throw init_error(FailureText(125, u"_beginthreadex"));
         }
         inputThreadStarted_ = true;
@@ -258,7 +258,7 @@ platform::KeyEvent* DirectInput::GetMouseData(int32_t& count) {
 }
 
 void DirectInput::InputThread() {
-    LOG_LINE(2, u"InputThread 開始");
+    LOG_LINE(kLogStep, u"InputThread 開始");
     std::u16string failure;
     try {
         platform::Clock& clock = GetClock();
@@ -284,7 +284,7 @@ void DirectInput::InputThread() {
                 observer->Notify();
             }
         }
-        LOG_LINE(2, u"InputThread 終了");
+        LOG_LINE(kLogStep, u"InputThread 終了");
         return;
     } catch (const myexception& e) {
         failure = e.what();
@@ -294,11 +294,11 @@ void DirectInput::InputThread() {
         failure = u"InputThread: 不明な例外";
     }
     RestoreTimerResolution();
-    LOG_LINE(1, failure);
+    LOG_LINE(kLogFailure, failure);
     if (platform::Window* window = GetHWnd()) {
         window->PostClose();
     }
-    LOG_LINE(2, u"InputThread 終了");
+    LOG_LINE(kLogStep, u"InputThread 終了");
 }
 
 void DirectInput::Destroy() {
@@ -311,7 +311,7 @@ void DirectInput::Destroy() {
         stopEvent_->Set();
         if (inputThread_.Wait(3000) == platform::kWaitTimeout) {
             // Its buffers and devices must not go while it still runs.
-            LOG_LINE(1, u"DirectInput: 入力スレッドが終了しません。終了を待ちます");
+            LOG_LINE(kLogFailure, u"DirectInput: 入力スレッドが終了しません。終了を待ちます");
             inputThread_.Wait(platform::kInfinite);
         }
         inputThreadStarted_ = false;

@@ -2,8 +2,8 @@
 #include "common/framework/DirectPlay.h"
 
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/LogWriter.h"
 #include "common/foundation/StringHelper.h"
+#include "platform/LogWriter.h"
 #include "platform/session/SessionResult.h"
 
 #include <cstring>
@@ -57,57 +57,58 @@ std::unique_ptr<SessionPeer> DirectPlay::CreatePeer() {
 }
 
 void DirectPlay::Initialize() {
-    LOG_LINE(2, u"DirectPlay: 初期化開始");
+    LOG_LINE(kLogStep, u"DirectPlay: 初期化開始");
     peer = CreatePeer();
     if (!peer) {
-        LOG_LINE(1, u"DirectPlay: DirectPlay8Peer の作成に失敗[0x" + ResultHex(DPNERR_OUTOFMEMORY) + u"]");
+        LOG_LINE(kLogFailure,
+                 u"DirectPlay: DirectPlay8Peer の作成に失敗[0x" + ResultHex(DPNERR_OUTOFMEMORY) + u"]");
         throw init_error(FailureText(142, u"CoCreateInstance", DPNERR_OUTOFMEMORY));
     }
     const HRESULT result = peer->Initialize(this, &DirectPlay::MessageCallback, 0);
     if (platform::Failed(result)) {
-        LOG_LINE(1, u"DirectPlay: DirectPlay Initialize 失敗[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: DirectPlay Initialize 失敗[0x" + ResultHex(result) + u"]");
         throw init_error(FailureText(142, u"Initialize", result));
     }
-    LOG_LINE(2, u"DirectPlay: 初期化完了");
+    LOG_LINE(kLogStep, u"DirectPlay: 初期化完了");
 }
 
 bool DirectPlay::GetServers(std::vector<ServerInfo>& servers) {
-    LOG_LINE(2, u"DirectPlay: GetServers 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: GetServers 開始");
     std::vector<DPN_SERVICE_PROVIDER_INFO> providers;
     if (!peer || platform::Failed(peer->EnumServiceProviders(providers))) {
-        LOG_LINE(1, u"DirectPlay: EnumServiceProviders 失敗");
+        LOG_LINE(kLogFailure, u"DirectPlay: EnumServiceProviders 失敗");
         return false;
     }
     for (const auto& provider : providers) {
         const std::u16string name = provider.pwszName != nullptr ? provider.pwszName : u"";
-        LOG_LINE(3, u"DirectPlay: SP[" + name + u"]追加");
+        LOG_LINE(kLogDetail, u"DirectPlay: SP[" + name + u"]追加");
         servers.push_back(ServerInfo{name, provider.guid});
     }
-    LOG_LINE(2, u"DirectPlay: GetServers 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: GetServers 終了");
     return true;
 }
 
 bool DirectPlay::SetServer(platform::Guid provider) {
-    LOG_LINE(2, u"DirectPlay: SetServer 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: SetServer 開始");
     DPN_SP_CAPS caps;
     const HRESULT result = peer ? peer->GetSPCaps(provider, caps, 0) : DPNERR_UNINITIALIZED;
     if (platform::Failed(result)) {
-        LOG_LINE(1, u"DirectPlay: GetSPCaps[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: GetSPCaps[0x" + ResultHex(result) + u"]");
         throw exec_error(FailureText(143, u"GetSPCaps", result));
     }
     expireInterval = 3 * caps.dwDefaultEnumRetryInterval;
-    LOG_LINE(2,
+    LOG_LINE(kLogStep,
              u"DirectPlay: EnumHostExpireInterval[" + IntToString(static_cast<int>(expireInterval)) + u"]");
     // Each call starts both addresses afresh: a host name or port of an earlier search goes.
     for (auto* address : {&deviceAddress, &hostAddress}) {
         *address = std::make_unique<SessionAddress>();
         const HRESULT set = (*address)->SetSP(provider);
         if (platform::Failed(set)) {
-            LOG_LINE(1, u"DirectPlay: SetSP[0x" + ResultHex(set) + u"]");
+            LOG_LINE(kLogFailure, u"DirectPlay: SetSP[0x" + ResultHex(set) + u"]");
             throw exec_error(FailureText(143, u"SetSP", set));
         }
     }
-    LOG_LINE(2, u"DirectPlay: SetServer 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: SetServer 終了");
     serviceProvider = provider;
     return true;
 }
@@ -140,16 +141,16 @@ void DirectPlay::Reset() {
 // Hosting
 
 void DirectPlay::CreateSession() {
-    LOG_LINE(2, u"DirectPlay: CreateSession 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: CreateSession 開始");
     isHost = true;
     if (usePort) {
-        LOG_LINE(2, u"DirectPlay: ポート[" + IntToString(port) + u"]");
+        LOG_LINE(kLogStep, u"DirectPlay: ポート[" + IntToString(port) + u"]");
         const uint32_t value = static_cast<uint32_t>(port);
         const HRESULT result = deviceAddress ? deviceAddress->AddComponent(DPNA_KEY_PORT, &value,
                                                                            sizeof value, DPNA_DATATYPE_DWORD)
                                              : DPNERR_UNINITIALIZED;
         if (platform::Failed(result)) {
-            LOG_LINE(1, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
+            LOG_LINE(kLogFailure, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
             throw exec_error(FailureText(144, u"AddComponent", result));
         }
     }
@@ -159,7 +160,7 @@ void DirectPlay::CreateSession() {
     player.pwszName = playerName.c_str();
     HRESULT result = peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
     if (platform::Failed(result)) {
-        LOG_LINE(1, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
         throw exec_error(FailureText(144, u"SetPeerInfo", result));
     }
     const std::u16string sessionName = GetSessionName();
@@ -168,41 +169,41 @@ void DirectPlay::CreateSession() {
     description.guidApplication = applicationGuid;
     description.dwMaxPlayers = maxPlayers;
     description.pwszSessionName = sessionName.c_str();
-    LOG_LINE(3, u"AppDesc");
-    LOG_LINE(3, kAppDescLine);
+    LOG_LINE(kLogDetail, u"AppDesc");
+    LOG_LINE(kLogDetail, kAppDescLine);
     DumpBytes(&description, sizeof description, 3);
-    LOG_LINE(3, kAppDescLine);
+    LOG_LINE(kLogDetail, kAppDescLine);
     if (!deviceAddress) {
-        LOG_LINE(1, u"DirectPlay: Host に失敗[0x" + ResultHex(DPNERR_INVALIDDEVICEADDRESS) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: Host に失敗[0x" + ResultHex(DPNERR_INVALIDDEVICEADDRESS) + u"]");
         throw exec_error(FailureText(144, u"Host", DPNERR_INVALIDDEVICEADDRESS));
     }
-    LOG_LINE(3, u"DeviceAddress[" + deviceAddress->GetURL() + u"]");
+    LOG_LINE(kLogDetail, u"DeviceAddress[" + deviceAddress->GetURL() + u"]");
     result = peer->Host(description, *deviceAddress, DPNHOST_OKTOQUERYFORADDRESSING);
     if (platform::Failed(result)) {
-        LOG_LINE(1, u"DirectPlay: Host に失敗[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: Host に失敗[0x" + ResultHex(result) + u"]");
         throw exec_error(FailureText(144, u"Host", result));
     }
     std::vector<std::unique_ptr<SessionAddress>> addresses;
     if (peer->GetLocalHostAddresses(addresses, 0) == DPN_OK) {
-        LOG_LINE(3, kAddressLine);
+        LOG_LINE(kLogDetail, kAddressLine);
         for (const auto& address : addresses) {
-            LOG_LINE(3, address->GetURL());
+            LOG_LINE(kLogDetail, address->GetURL());
         }
-        LOG_LINE(3, kAddressLine);
+        LOG_LINE(kLogDetail, kAddressLine);
     }
-    LOG_LINE(2, u"DirectPlay: CreateSession 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: CreateSession 終了");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Searching
 
 void DirectPlay::EnumSessions() {
-    LOG_LINE(2, u"DirectPlay: EnumSessions 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: EnumSessions 開始");
     sessionsChanged = true;
     DPN_APPLICATION_DESC description;
     description.guidApplication = GetApplicationGuid();
     if (!hostAddress || !deviceAddress || !peer) {
-        LOG_LINE(1, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(DPNERR_UNINITIALIZED) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(DPNERR_UNINITIALIZED) + u"]");
         throw exec_error(FailureText(144, u"EnumHosts", DPNERR_UNINITIALIZED));
     }
     if (!hostName.empty()) {
@@ -210,24 +211,24 @@ void DirectPlay::EnumSessions() {
             DPNA_KEY_HOSTNAME, hostName.c_str(),
             static_cast<uint32_t>((hostName.size() + 1) * sizeof(char16_t)), DPNA_DATATYPE_STRING);
         if (platform::Failed(result)) {
-            LOG_LINE(1, u"DirectPlay: AddComponent(address) に失敗[0x" + ResultHex(result) + u"]");
+            LOG_LINE(kLogFailure, u"DirectPlay: AddComponent(address) に失敗[0x" + ResultHex(result) + u"]");
             throw exec_error(FailureText(144, u"AddComponent", result));
         }
-        LOG_LINE(2, u"AddComponent(address) 完了");
+        LOG_LINE(kLogStep, u"AddComponent(address) 完了");
     }
     if (usePort) {
-        LOG_LINE(2, u"AddComponent(port) 開始");
-        LOG_LINE(2, u"DirectPlay: ポート[" + IntToString(port) + u"]");
+        LOG_LINE(kLogStep, u"AddComponent(port) 開始");
+        LOG_LINE(kLogStep, u"DirectPlay: ポート[" + IntToString(port) + u"]");
         const uint32_t value = static_cast<uint32_t>(port);
         for (SessionAddress* address : {hostAddress.get(), deviceAddress.get()}) {
             const HRESULT result =
                 address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD);
             if (platform::Failed(result)) {
-                LOG_LINE(1, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
+                LOG_LINE(kLogFailure, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
                 throw exec_error(FailureText(144, u"AddComponent", result));
             }
         }
-        LOG_LINE(2, u"AddComponent(port) 完了");
+        LOG_LINE(kLogStep, u"AddComponent(port) 完了");
     }
     {
         std::lock_guard<std::mutex> lock(enumStartMutex_);
@@ -235,20 +236,20 @@ void DirectPlay::EnumSessions() {
         const HRESULT result = peer->EnumHosts(description, *hostAddress, *deviceAddress, INFINITE, 0,
                                                INFINITE, &handle, DPNENUMHOSTS_OKTOQUERYFORADDRESSING);
         if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
-            LOG_LINE(1, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(result) + u"]");
+            LOG_LINE(kLogFailure, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(result) + u"]");
             throw exec_error(FailureText(144, u"EnumHosts", result));
         }
         enumHandle = handle;
     }
-    LOG_LINE(2, u"DirectPlay: EnumSessions 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: EnumSessions 終了");
 }
 
 HRESULT DirectPlay::EnumHostsResponse(DPNMSG_ENUM_HOSTS_RESPONSE* message) {
     if (connectPhaseEvent.Poll()) {
-        LOG_LINE(2, u"DirectPlay: EnumHostsResponse を無視");
+        LOG_LINE(kLogStep, u"DirectPlay: EnumHostsResponse を無視");
         return DPN_OK;
     }
-    LOG_LINE(2, u"DirectPlay: EnumHostsResponse 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: EnumHostsResponse 受信");
     const DPN_APPLICATION_DESC& received = *message->pApplicationDescription;
     sessionLock.Enter(__FILE__);
     SessionInfo* entry = nullptr;
@@ -293,7 +294,7 @@ HRESULT DirectPlay::EnumHostsResponse(DPNMSG_ENUM_HOSTS_RESPONSE* message) {
 
 void DirectPlay::ExpireSessions() {
     if (connectPhaseEvent.Poll()) {
-        LOG_LINE(2, u"DirectPlay: ExpireSessions を無視");
+        LOG_LINE(kLogStep, u"DirectPlay: ExpireSessions を無視");
         return;
     }
     const uint32_t now = GetClock().Now();
@@ -303,7 +304,7 @@ void DirectPlay::ExpireSessions() {
         if (session.valid && now - session.lastSeen > expireInterval) {
             session.valid = false;
             sessionsChanged = true;
-            LOG_LINE(2, u"DirectPlay: Expire Sessions!");
+            LOG_LINE(kLogStep, u"DirectPlay: Expire Sessions!");
         }
     }
     sessionLock.Leave(__FILE__);
@@ -311,12 +312,12 @@ void DirectPlay::ExpireSessions() {
 
 bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
     if (connectPhaseEvent.Poll()) {
-        LOG_LINE(2, u"DirectPlay: GetSessions を無視");
+        LOG_LINE(kLogStep, u"DirectPlay: GetSessions を無視");
         return false;
     }
     if (enumErrorEvent.Poll()) {
         enumErrorEvent.Reset();
-        LOG_LINE(2, u"DirectPlay: Enumエラー");
+        LOG_LINE(kLogStep, u"DirectPlay: Enumエラー");
         throw exec_error(GetCommonMessage(148));
     }
     sessionLock.Enter(__FILE__);
@@ -327,7 +328,7 @@ bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
     sessionsChanged = false;
     for (SessionInfo& session : sessions) {
         if (session.valid) {
-            LOG_LINE(2, u"DirectPlay: Add Session");
+            LOG_LINE(kLogStep, u"DirectPlay: Add Session");
             list.push_back(&session);
         }
     }
@@ -336,24 +337,25 @@ bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
 }
 
 void DirectPlay::FreeSessionInfo() {
-    LOG_LINE(2, u"DirectPlay: FreeSessionInfo 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: FreeSessionInfo 開始");
     sessions.clear();
-    LOG_LINE(2, u"DirectPlay: FreeSessionInfo 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: FreeSessionInfo 終了");
 }
 
 void DirectPlay::CancelSessionEnum() {
-    LOG_LINE(2, u"DirectPlay: CancelSessionEnum 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: CancelSessionEnum 開始");
     const DPNHANDLE handle = enumHandle;
     if (handle != 0 && peer) {
         peer->CancelAsyncOperation(handle, 0);
     }
-    LOG_LINE(2, u"DirectPlay: CancelSessionEnum 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: CancelSessionEnum 終了");
 }
 
 HRESULT DirectPlay::AsyncOpCompleteMsg(DPNMSG_ASYNC_OP_COMPLETE* message) {
-    LOG_LINE(2, u"DirectPlay: AsyncOpCompleteMsg 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: AsyncOpCompleteMsg 受信");
     if (platform::Failed(message->hResultCode)) {
-        LOG_LINE(1, u"DirectPlay: AsyncOpCompleteMsg HRESULT[0x" + ResultHex(message->hResultCode) + u"]");
+        LOG_LINE(kLogFailure,
+                 u"DirectPlay: AsyncOpCompleteMsg HRESULT[0x" + ResultHex(message->hResultCode) + u"]");
     }
     std::lock_guard<std::mutex> lock(enumStartMutex_);
     if (message->hAsyncOp != enumHandle) {
@@ -371,15 +373,15 @@ HRESULT DirectPlay::AsyncOpCompleteMsg(DPNMSG_ASYNC_OP_COMPLETE* message) {
 // Joining
 
 HRESULT DirectPlay::ConnectCompleteMsg(DPNMSG_CONNECT_COMPLETE* message) {
-    LOG_LINE(2, u"DirectPlay: ConnectCompleteMsg 受信");
-    LOG_LINE(2, u"DirectPlay: コード[" + IntToString(message->hResultCode) + u"]");
+    LOG_LINE(kLogStep, u"DirectPlay: ConnectCompleteMsg 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: コード[" + IntToString(message->hResultCode) + u"]");
     connectResult = message->hResultCode;
     connectCompleted = true;
     return DPN_OK;
 }
 
 void DirectPlay::StartConnectSession() {
-    LOG_LINE(2, u"DirectPlay: StartConnectSession");
+    LOG_LINE(kLogStep, u"DirectPlay: StartConnectSession");
     connectPhaseEvent.Set();
     if (!phaseHoldsLock_.load()) {
         sessionLock.Enter(__FILE__);
@@ -388,45 +390,45 @@ void DirectPlay::StartConnectSession() {
 }
 
 void DirectPlay::ConnectSession(SessionInfo& session) {
-    LOG_LINE(2, u"DirectPlay: ConnectSession 開始");
+    LOG_LINE(kLogStep, u"DirectPlay: ConnectSession 開始");
     isHost = false;
-    LOG_LINE(2, u"SetPeerInfo 開始");
+    LOG_LINE(kLogStep, u"SetPeerInfo 開始");
     const std::u16string playerName = GetPlayerName();
     DPN_PLAYER_INFO player;
     player.dwInfoFlags = DPNINFO_NAME;
     player.pwszName = playerName.c_str();
     HRESULT result = peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
     if (platform::Failed(result)) {
-        LOG_LINE(1, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
         throw exec_error(FailureText(148, u"SetPeerInfo", result));
     }
-    LOG_LINE(2, u"SetPeerInfo 完了");
+    LOG_LINE(kLogStep, u"SetPeerInfo 完了");
     if (!session.description || !session.hostAddress || !session.deviceAddress) {
         // Not an entry that a search filled: nothing to connect to.
-        LOG_LINE(1, u"DirectPlay: Connect に失敗[0x" + ResultHex(DPNERR_INVALIDHOSTADDRESS) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: Connect に失敗[0x" + ResultHex(DPNERR_INVALIDHOSTADDRESS) + u"]");
         throw exec_error(FailureText(148, u"Connect", DPNERR_INVALIDHOSTADDRESS));
     }
-    LOG_LINE(3, u"AppDesc");
-    LOG_LINE(3, kAppDescLine);
+    LOG_LINE(kLogDetail, u"AppDesc");
+    LOG_LINE(kLogDetail, kAppDescLine);
     DumpBytes(session.description.get(), session.description->dwSize, 3);
-    LOG_LINE(3, kAppDescLine);
-    LOG_LINE(3, u"HostAddress[" + session.hostAddress->GetURL() + u"]");
-    LOG_LINE(3, u"DeviceAddress[" + session.deviceAddress->GetURL() + u"]");
-    LOG_LINE(2, u"Connect 開始");
+    LOG_LINE(kLogDetail, kAppDescLine);
+    LOG_LINE(kLogDetail, u"HostAddress[" + session.hostAddress->GetURL() + u"]");
+    LOG_LINE(kLogDetail, u"DeviceAddress[" + session.deviceAddress->GetURL() + u"]");
+    LOG_LINE(kLogStep, u"Connect 開始");
     connectResult = 0;
     DPNHANDLE handle = 0;
     result = peer->Connect(*session.description, *session.hostAddress, *session.deviceAddress, &handle,
                            DPNCONNECT_OKTOQUERYFORADDRESSING);
     connectHandle = handle;
     if (result == DPNERR_HOSTREJECTEDCONNECTION) {
-        LOG_LINE(1, u"DirectPlay: 理由[参加拒否]");
+        LOG_LINE(kLogFailure, u"DirectPlay: 理由[参加拒否]");
         throw exec_error(GetCommonMessage(146));
     }
     if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
-        LOG_LINE(1, u"DirectPlay: Connect に失敗[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: Connect に失敗[0x" + ResultHex(result) + u"]");
         throw exec_error(FailureText(148, u"Connect", result));
     }
-    LOG_LINE(2, u"DirectPlay: ConnectSession 終了");
+    LOG_LINE(kLogStep, u"DirectPlay: ConnectSession 終了");
 }
 
 void DirectPlay::EndConnectSession(bool wait) {
@@ -438,14 +440,14 @@ void DirectPlay::EndConnectSession(bool wait) {
     if (!wait) {
         return;
     }
-    LOG_LINE(2, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 待ち");
+    LOG_LINE(kLogStep, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 待ち");
     platform::Clock& clock = GetClock();
     const uint32_t start = clock.Now();
     while (!(connectCompleted && enumCompleted)) {
         clock.Sleep(kConnectPoll);
         if (clock.Now() - start > kConnectWait) {
-            LOG_LINE(1, u"DirectPlay: Connect 失敗");
-            LOG_LINE(1, u"DirectPlay: 理由[タイムアウト]");
+            LOG_LINE(kLogFailure, u"DirectPlay: Connect 失敗");
+            LOG_LINE(kLogFailure, u"DirectPlay: 理由[タイムアウト]");
             // The program gives this join up: cancel it, and leave a session it joined just now,
             // so that a late acceptance cannot make this peer a member after all.
             if (peer && connectHandle != 0 &&
@@ -455,7 +457,7 @@ void DirectPlay::EndConnectSession(bool wait) {
             throw exec_error(GetCommonMessage(145));
         }
     }
-    LOG_LINE(2, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 完了");
+    LOG_LINE(kLogStep, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 完了");
     sessionLock.Enter(__FILE__);
     FreeSessionInfo();
     sessionLock.Leave(__FILE__);
@@ -463,41 +465,41 @@ void DirectPlay::EndConnectSession(bool wait) {
     if (result == DPNERR_HOSTREJECTEDCONNECTION) {
         connectCompleted = false;
         enumCompleted = false;
-        LOG_LINE(1, u"DirectPlay: Connect 失敗");
-        LOG_LINE(1, u"DirectPlay: 理由[参加拒否]");
+        LOG_LINE(kLogFailure, u"DirectPlay: Connect 失敗");
+        LOG_LINE(kLogFailure, u"DirectPlay: 理由[参加拒否]");
         throw exec_error(GetCommonMessage(146));
     }
     if (result != DPN_OK) {
         connectCompleted = false;
         enumCompleted = false;
-        LOG_LINE(1, u"DirectPlay: Connect 失敗");
-        LOG_LINE(1, u"DirectPlay: 理由[0x" + ResultHex(result) + u"]");
+        LOG_LINE(kLogFailure, u"DirectPlay: Connect 失敗");
+        LOG_LINE(kLogFailure, u"DirectPlay: 理由[0x" + ResultHex(result) + u"]");
         throw exec_error(GetCommonMessage(147) + u"[" + ErrorName(result) + u"]。");
     }
     connectResult = 0;
-    LOG_LINE(2, u"EndConnectSession");
+    LOG_LINE(kLogStep, u"EndConnectSession");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Messages
 
 HRESULT DirectPlay::IndicateConnect(DPNMSG_INDICATE_CONNECT*) {
-    LOG_LINE(2, u"DirectPlay: IndicateConnect 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: IndicateConnect 受信");
     return DPN_OK;
 }
 
 HRESULT DirectPlay::CreatePlayer(DPNMSG_CREATE_PLAYER*) {
-    LOG_LINE(2, u"DirectPlay: CreatePlayer 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: CreatePlayer 受信");
     return DPN_OK;
 }
 
 HRESULT DirectPlay::DestroyPlayer(DPNMSG_DESTROY_PLAYER*) {
-    LOG_LINE(2, u"DirectPlay: DestroyPlayer 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: DestroyPlayer 受信");
     return DPN_OK;
 }
 
 HRESULT DirectPlay::Receive(DPNMSG_RECEIVE*) {
-    LOG_LINE(2, u"DirectPlay: Receive 受信");
+    LOG_LINE(kLogStep, u"DirectPlay: Receive 受信");
     return DPN_OK;
 }
 
@@ -507,14 +509,14 @@ HRESULT DirectPlay::MessageCallback(void* context, uint32_t messageId, void* mes
 
 HRESULT DirectPlay::DispatchMessage(uint32_t messageId, void* message) {
     if (Traced(4)) {
-        LOG_LINE(4, u"Message ID[" + IntToString(static_cast<int32_t>(messageId)) + u"] Received");
-        LOG_LINE(4, u"--------------- Receive Message begin----------");
+        LOG_LINE(kLogTrace, u"Message ID[" + IntToString(static_cast<int32_t>(messageId)) + u"] Received");
+        LOG_LINE(kLogTrace, u"--------------- Receive Message begin----------");
         if (message != nullptr) {
             uint32_t size = 0;
             std::memcpy(&size, message, sizeof size);
             DumpBytes(message, size, 4);
         }
-        LOG_LINE(4, u"--------------- Receive Message end------------");
+        LOG_LINE(kLogTrace, u"--------------- Receive Message end------------");
     }
     switch (messageId) {
     case DPN_MSGID_ASYNC_OP_COMPLETE:
@@ -555,7 +557,7 @@ HRESULT DirectPlay::HostMigrated(const DPNMSG_HOST_MIGRATE& message) {
     }
     isHost = local;
     if (local) {
-        LOG_LINE(2, u"Application: ホストになりました");
+        LOG_LINE(kLogStep, u"Application: ホストになりました");
     }
     return DPN_OK;
 }

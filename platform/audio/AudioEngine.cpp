@@ -1,7 +1,7 @@
 // The process's audio: one output device pulling from our mixer, and the MIDI synthesiser.
 #include "platform/audio/AudioEngine.h"
 
-#include "common/foundation/LogWriter.h"
+#include "platform/LogWriter.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioOutputNull.h"
 #include "platform/audio/AudioOutputSDL.h"
@@ -13,14 +13,14 @@ std::unique_ptr<AudioOutput> AudioEngine::OpenDefaultOutput() {
     try {
         return std::make_unique<AudioOutputSDL>(nullptr);
     } catch (const AudioError& e) {
-        LOG_LINE(1, u"Audio: サウンドデバイスを開けません[" + std::u16string(e.what()) +
-                        u"]。SDL のダミードライバで無音のまま続けます。");
+        LOG_LINE(kLogFailure, u"Audio: サウンドデバイスを開けません[" + std::u16string(e.what()) +
+                                  u"]。SDL のダミードライバで無音のまま続けます。");
     }
     try {
         return std::make_unique<AudioOutputSDL>("dummy");
     } catch (const AudioError& e) {
-        LOG_LINE(1, u"Audio: SDL のダミードライバも開けません[" + std::u16string(e.what()) +
-                        u"]。出力なしで無音のまま続けます。");
+        LOG_LINE(kLogFailure, u"Audio: SDL のダミードライバも開けません[" + std::u16string(e.what()) +
+                                  u"]。出力なしで無音のまま続けます。");
     }
     return std::make_unique<AudioOutputNull>();
 }
@@ -32,7 +32,7 @@ std::shared_ptr<AudioEngine> AudioEngine::Shared() {
     std::shared_ptr<AudioEngine> engine = shared.lock();
     if (!engine) {
         engine = std::make_shared<AudioEngine>(OpenDefaultOutput());
-        LOG_LINE(2, u"Audio: 出力 " + engine->OutputName());
+        LOG_LINE(kLogStep, u"Audio: 出力 " + engine->OutputName());
         shared = engine;
     }
     return engine;

@@ -1,7 +1,7 @@
 // An SDL2 audio device pulling from the mixer in SDL's callback.
 #include "platform/audio/AudioOutputSDL.h"
 
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Mixer.h"
 

@@ -1,8 +1,8 @@
 // FluidSynth with a SoundFont, rendering standard MIDI files into the mixer as one more source.
 #include "platform/audio/MidiSynth.h"
 
-#include "common/foundation/LogWriter.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/MidiSong.h"
 #include "platform/audio/Mixer.h"

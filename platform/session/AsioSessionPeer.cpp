@@ -1,7 +1,7 @@
 // The peer session on standalone Asio: the calls, the network thread and the callback thread.
 #include "platform/session/AsioSessionPeer.h"
 
-#include "common/foundation/LogWriter.h"
+#include "platform/LogWriter.h"
 #include "platform/session/SessionDispatcher.h"
 #include "platform/session/SessionEngine.h"
 #include "platform/session/SessionFrame.h"
@@ -124,9 +124,10 @@ HRESULT AsioSessionPeer::Initialize(void* context, SessionMessageCallback callba
                     return;
                 } catch (const std::exception& error) {
                     // Only a failed allocation can get here; the session carries on.
-                    LOG_LINE(1, u"PeerSession: 通信スレッドの例外[" +
-                                    std::u16string(error.what(), error.what() + std::strlen(error.what())) +
-                                    u"]");
+                    LOG_LINE(kLogFailure,
+                             u"PeerSession: 通信スレッドの例外[" +
+                                 std::u16string(error.what(), error.what() + std::strlen(error.what())) +
+                                 u"]");
                 }
             }
         });

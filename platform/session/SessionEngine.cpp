@@ -2,8 +2,8 @@
 // links, data, leaving and host migration, with one handler per frame kind.
 #include "platform/session/SessionEngine.h"
 
-#include "common/foundation/LogWriter.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 #include "platform/session/SessionMessages.h"
 
 #include <asio/ip/host_name.hpp>
@@ -60,7 +60,8 @@ SessionEngine::SessionEngine(asio::io_context& io, const SessionOptions& options
     asio::error_code error;
     bindAddress_ = asio::ip::make_address_v4(options_.bindAddress, error);
     if (error) {
-        LOG_LINE(1, u"PeerSession: バインドアドレスが不正です[" + Text(options_.bindAddress) + u"]");
+        LOG_LINE(kLogFailure,
+                 u"PeerSession: バインドアドレスが不正です[" + Text(options_.bindAddress) + u"]");
         bindAddress_ = asio::ip::address_v4::any();
     }
 }
@@ -93,7 +94,7 @@ HRESULT SessionEngine::Host(const DPN_APPLICATION_DESC& description, const Sessi
     const auto port = device.GetPort();
     std::string error;
     if (!OpenHostSockets(port.value_or(options_.defaultPort), port.has_value(), error)) {
-        LOG_LINE(1, u"PeerSession: ホストのポートを開けません[" + FromUtf8(error) + u"]");
+        LOG_LINE(kLogFailure, u"PeerSession: ホストのポートを開けません[" + FromUtf8(error) + u"]");
         return DPNERR_INVALIDDEVICEADDRESS;
     }
     localName_ = roster_->GetLocalName();
@@ -102,7 +103,7 @@ HRESULT SessionEngine::Host(const DPN_APPLICATION_DESC& description, const Sessi
     highestId_ = 1;
     role_ = Role::Host;
     roster_->SetIds(localId_, hostId_);
-    LOG_LINE(2, u"PeerSession: ホスト開始 ポート[" + Number(listenPort_) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: ホスト開始 ポート[" + Number(listenPort_) + u"]");
     {
         std::lock_guard<std::mutex> lock(roster_->sessionMutex);
         CreatePlayer(localId_, localName_);
@@ -151,7 +152,7 @@ void SessionEngine::OnAccepted(asio::ip::tcp::socket socket) {
         pending += entry.state != LinkState::Active ? 1 : 0;
     }
     if (pending >= kMaxPendingLinks) {
-        LOG_LINE(2, u"PeerSession: 接続が多すぎるため切断");
+        LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
         return; // the socket closes as it goes out of scope
     }
     const std::uint64_t id = nextLinkId_++;
@@ -176,7 +177,7 @@ void SessionEngine::NextJoin() {
         }
         found->second.state = LinkState::JoinIndicating;
         currentJoin_ = id;
-        LOG_LINE(2, u"PeerSession: 参加要求[" + found->second.name + u"]");
+        LOG_LINE(kLogStep, u"PeerSession: 参加要求[" + found->second.name + u"]");
         // The owner answers on the callback thread; the answer comes back here.
         auto post = postToNetwork_;
         dispatcher_.Post([this, post, id](const SessionDispatcher::Sink& sink) {
@@ -201,10 +202,10 @@ void SessionEngine::OnIndicateAnswer(std::uint64_t linkId, HRESULT result) {
     LinkEntry& entry = found->second;
     const std::size_t players = members_.size() + 1;
     if (Failed(result)) {
-        LOG_LINE(2, u"PeerSession: 参加拒否[" + entry.name + u"]");
+        LOG_LINE(kLogStep, u"PeerSession: 参加拒否[" + entry.name + u"]");
         Refuse(entry, DPNERR_HOSTREJECTEDCONNECTION);
     } else if ((maxPlayers_ != 0 && players >= maxPlayers_) || players >= kMaxPlayers) {
-        LOG_LINE(2, u"PeerSession: 満員のため参加拒否[" + entry.name + u"]");
+        LOG_LINE(kLogStep, u"PeerSession: 満員のため参加拒否[" + entry.name + u"]");
         Refuse(entry, DPNERR_SESSIONFULL);
     } else {
         const DPNID id = ++highestId_;
@@ -285,7 +286,7 @@ void SessionEngine::OnLinkFrame(SessionLink& link, SessionFrame::Kind kind, cons
 }
 
 void SessionEngine::Reject(LinkEntry& entry, const std::string& reason) {
-    LOG_LINE(2,
+    LOG_LINE(kLogStep,
              u"PeerSession: 不正なフレーム[" + Text(reason) + u"] プレイヤー[" + Number(entry.peer) + u"]");
     entry.link->Close(reason);
 }
@@ -380,7 +381,7 @@ void SessionEngine::OnWelcome(LinkEntry& entry, SessionFrame::Reader& reader) {
     entry.name = std::move(hostName);
     entry.listenPort = join_.hostPort;
     entry.state = LinkState::JoinPending;
-    LOG_LINE(2, u"PeerSession: 参加受理 ID[" + Number(yourId) + u"] メンバー[" + Number(count) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: 参加受理 ID[" + Number(yourId) + u"] メンバー[" + Number(count) + u"]");
     const auto linkHello = SessionFrame::Writer(Kind::LinkHello)
                                .U32(SessionFrame::kMagic)
                                .U16(SessionFrame::kVersion)
@@ -430,7 +431,7 @@ void SessionEngine::OnJoinDone(LinkEntry& entry, SessionFrame::Reader& reader) {
     entry.state = LinkState::Active;
     members_[entry.peer] =
         Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, entry.link->Id()};
-    LOG_LINE(2, u"PeerSession: プレイヤー参加[" + entry.name + u":" + Number(entry.peer) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: プレイヤー参加[" + entry.name + u":" + Number(entry.peer) + u"]");
     CreatePlayer(entry.peer, entry.name);
     currentJoin_ = 0;
     NextJoin();
@@ -518,7 +519,7 @@ void SessionEngine::AcceptLinkHello(LinkEntry& entry, const Expectation& expecta
     members_[entry.peer] =
         Member{entry.name, entry.link->Remote().address().to_v4(), entry.listenPort, entry.link->Id()};
     highestId_ = std::max(highestId_, entry.peer);
-    LOG_LINE(2, u"PeerSession: プレイヤー参加[" + entry.name + u":" + Number(entry.peer) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: プレイヤー参加[" + entry.name + u":" + Number(entry.peer) + u"]");
     // Created before anything else from this link is read.
     CreatePlayer(entry.peer, entry.name);
     entry.link->Send(SessionFrame::Writer(Kind::LinkAccept).U32(localId_).Finish());
@@ -688,7 +689,7 @@ HRESULT SessionEngine::Search(DPNHANDLE handle, const Guid& application, const S
     const std::uint16_t localPort = device.GetPort().value_or(0);
     if (!search.socket->Open(bindAddress_, localPort, broadcast, error) &&
         (localPort == 0 || !search.socket->Open(bindAddress_, 0, broadcast, error))) {
-        LOG_LINE(1, u"PeerSession: 検索ソケットを開けません[" + FromUtf8(error) + u"]");
+        LOG_LINE(kLogFailure, u"PeerSession: 検索ソケットを開けません[" + FromUtf8(error) + u"]");
         return DPNERR_INVALIDDEVICEADDRESS;
     }
     search.device = device.Duplicate();
@@ -707,23 +708,23 @@ HRESULT SessionEngine::Search(DPNHANDLE handle, const Guid& application, const S
         SendQueries(handle);
         return DPNSUCCESS_PENDING;
     }
-    resolver->Resolve(
-        ToUtf8(host.GetHostName()),
-        [this, handle, port](const std::vector<asio::ip::address_v4>& addresses, const std::string& failure) {
-            const auto found = searches_.find(handle);
-            if (found == searches_.end()) {
-                return;
-            }
-            if (addresses.empty()) {
-                LOG_LINE(1, u"PeerSession: 検索先の名前を解決できません[" + FromUtf8(failure) + u"]");
-                EndSearch(handle, DPNERR_INVALIDHOSTADDRESS);
-                return;
-            }
-            for (const auto& address : addresses) {
-                found->second.targets.emplace_back(address, port);
-            }
-            SendQueries(handle);
-        });
+    resolver->Resolve(ToUtf8(host.GetHostName()), [this, handle,
+                                                   port](const std::vector<asio::ip::address_v4>& addresses,
+                                                         const std::string& failure) {
+        const auto found = searches_.find(handle);
+        if (found == searches_.end()) {
+            return;
+        }
+        if (addresses.empty()) {
+            LOG_LINE(kLogFailure, u"PeerSession: 検索先の名前を解決できません[" + FromUtf8(failure) + u"]");
+            EndSearch(handle, DPNERR_INVALIDHOSTADDRESS);
+            return;
+        }
+        for (const auto& address : addresses) {
+            found->second.targets.emplace_back(address, port);
+        }
+        SendQueries(handle);
+    });
     return DPNSUCCESS_PENDING;
 }
 
@@ -772,7 +773,7 @@ void SessionEngine::EndSearch(DPNHANDLE handle, HRESULT result) {
     }
     found->second.timer->cancel();
     searches_.erase(found);
-    LOG_LINE(2, u"PeerSession: 検索終了[" + Number(handle) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: 検索終了[" + Number(handle) + u"]");
     dispatcher_.Post([handle, result](const SessionDispatcher::Sink& sink) {
         DPNMSG_ASYNC_OP_COMPLETE message;
         message.hAsyncOp = handle;
@@ -811,7 +812,7 @@ HRESULT SessionEngine::Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& des
     const std::uint16_t localPort = device.GetPort().value_or(0);
     if (!listener->Open(bindAddress_, localPort, error) &&
         (localPort == 0 || !listener->Open(bindAddress_, 0, error))) {
-        LOG_LINE(1, u"PeerSession: 待ち受けポートを開けません[" + FromUtf8(error) + u"]");
+        LOG_LINE(kLogFailure, u"PeerSession: 待ち受けポートを開けません[" + FromUtf8(error) + u"]");
         return DPNERR_INVALIDDEVICEADDRESS;
     }
     listener_ = std::move(listener);
@@ -825,7 +826,7 @@ HRESULT SessionEngine::Connect(DPNHANDLE handle, const DPN_APPLICATION_DESC& des
     join_.deadline = Clock::now() + Ms(options_.joinTimeout);
     join_.resolver = std::make_shared<SessionResolver>(io_);
     role_ = Role::Joining;
-    LOG_LINE(2, u"PeerSession: 参加開始[" + host.GetHostName() + u":" + Number(join_.hostPort) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: 参加開始[" + host.GetHostName() + u":" + Number(join_.hostPort) + u"]");
     join_.resolver->Resolve(ToUtf8(host.GetHostName()),
                             [this](const std::vector<asio::ip::address_v4>& addresses,
                                    const std::string& failure) { OnHostResolved(addresses, failure); });
@@ -875,7 +876,7 @@ void SessionEngine::CompleteJoin() {
     }
     roster_->SetIds(localId_, hostId_);
     connectHandle_ = join_.handle;
-    LOG_LINE(2, u"PeerSession: 参加完了 ID[" + Number(localId_) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: 参加完了 ID[" + Number(localId_) + u"]");
     {
         std::lock_guard<std::mutex> lock(roster_->sessionMutex);
         CreatePlayer(localId_, localName_);
@@ -910,7 +911,7 @@ void SessionEngine::FailJoin(HRESULT result, const std::string& reason) {
     if (role_ != Role::Joining) {
         return;
     }
-    LOG_LINE(1, u"PeerSession: 参加失敗[" + Text(reason) + u"]");
+    LOG_LINE(kLogFailure, u"PeerSession: 参加失敗[" + Text(reason) + u"]");
     for (auto& [id, entry] : links_) {
         entry.link->Close(reason);
     }
@@ -1010,7 +1011,7 @@ void SessionEngine::MigrateHost() {
     }
     hostId_ = newHost;
     roster_->SetIds(localId_, hostId_);
-    LOG_LINE(2, u"PeerSession: ホスト移行[" + Number(newHost) + u"]");
+    LOG_LINE(kLogStep, u"PeerSession: ホスト移行[" + Number(newHost) + u"]");
     dispatcher_.Post([newHost](const SessionDispatcher::Sink& sink) {
         DPNMSG_HOST_MIGRATE message;
         message.dpnidNewHostPlayer = newHost;
@@ -1030,7 +1031,7 @@ void SessionEngine::MigrateHost() {
     if (responder->Open(bindAddress_, listenPort_, false, error)) {
         responder_ = std::move(responder);
     } else {
-        LOG_LINE(1, u"PeerSession: 検索応答ポートを開けません[" + FromUtf8(error) + u"]");
+        LOG_LINE(kLogFailure, u"PeerSession: 検索応答ポートを開けません[" + FromUtf8(error) + u"]");
     }
 }
 
@@ -1052,7 +1053,8 @@ void SessionEngine::OnLinkClosed(SessionLink& link, const std::string& reason) {
     }
     const LinkEntry entry = std::move(found->second);
     links_.erase(found);
-    LOG_LINE(2, u"PeerSession: リンク切断[" + Text(reason) + u"] プレイヤー[" + Number(entry.peer) + u"]");
+    LOG_LINE(kLogStep,
+             u"PeerSession: リンク切断[" + Text(reason) + u"] プレイヤー[" + Number(entry.peer) + u"]");
     const auto queued = std::find(joinQueue_.begin(), joinQueue_.end(), link.Id());
     if (queued != joinQueue_.end()) {
         joinQueue_.erase(queued);
@@ -1064,7 +1066,7 @@ void SessionEngine::OnLinkClosed(SessionLink& link, const std::string& reason) {
             break;
         }
         members_.erase(member);
-        LOG_LINE(2, u"PeerSession: プレイヤー離脱[" + entry.name + u":" + Number(entry.peer) + u"]");
+        LOG_LINE(kLogStep, u"PeerSession: プレイヤー離脱[" + entry.name + u":" + Number(entry.peer) + u"]");
         DestroyPlayer(entry.peer);
         if (entry.peer == hostId_) {
             MigrateHost();
@@ -1221,7 +1223,7 @@ void SessionEngine::Shutdown() {
         responder_.reset();
     }
     tick_.cancel();
-    LOG_LINE(2, u"PeerSession: 終了");
+    LOG_LINE(kLogStep, u"PeerSession: 終了");
 }
 
 } // namespace platform::session

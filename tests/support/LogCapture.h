@@ -1,8 +1,8 @@
 // Captures the lines written through g_logWriter while it lives, for tests that check the log.
 #pragma once
 
-#include "common/foundation/LogWriter.h"
-#include "common/foundation/Utf8.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 // The .ini settings store: values, sorted saves, the lock file and its waits, failed saves.
 #include "common/foundation/ApplicationConfigIni.h"
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/Utf8.h"
 #include "common/foundation/exec_error.h"
+#include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Le.h"
 

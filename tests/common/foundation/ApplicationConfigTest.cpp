@@ -3,8 +3,8 @@
 #include "common/foundation/ApplicationConfigMFC.h"
 #include "common/foundation/ApplicationProfile.h"
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/Utf8.h"
 #include "common/foundation/exec_error.h"
+#include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Le.h"
 

@@ -1,6 +1,6 @@
 // Base64 of wide characters by their low 8 bits, with 72-character lines.
 #include "common/foundation/Base64Encoder.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

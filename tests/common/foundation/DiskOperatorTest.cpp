@@ -2,7 +2,7 @@
 #include "common/foundation/DiskOperator.h"
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/DiskFile.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

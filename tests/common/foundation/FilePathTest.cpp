@@ -1,6 +1,6 @@
 // Taking paths apart with either separator.
 #include "common/foundation/FilePath.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/foundation/HTTPAuthorization.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <string>
 #include <vector>

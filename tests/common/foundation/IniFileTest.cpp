@@ -1,8 +1,8 @@
 // The settings file format: exact bytes written, and how every kind of line reads.
 #include "common/foundation/IniFile.h"
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/Utf8.h"
 #include "common/foundation/exec_error.h"
+#include "platform/Utf8.h"
 #include "tests/support/Utf16Le.h"
 
 #include <gtest/gtest.h>

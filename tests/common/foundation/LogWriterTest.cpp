@@ -1,6 +1,6 @@
 // The log file: line format, thresholds, the byte-order mark, hex dumps, concurrent writers.
 #include "common/foundation/LogWriterFile.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/foundation/NetworkHelper.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/support/LogCapture.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The keyboard settings read as registry values: scales, value forms and failures.
 #include "common/foundation/Registry.h"
-#include "common/foundation/Utf8.h"
 #include "platform/KeyboardRepeatNull.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Rewriting a file through a temporary file: the old file survives every failure.
 #include "common/foundation/ReplaceFileSafely.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // URLs split into scheme, host, port and path.
 #include "common/foundation/URLHelper.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

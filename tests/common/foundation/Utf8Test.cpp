@@ -1,5 +1,5 @@
 // UTF-8 conversion and the system form of paths.
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "common/foundation/SystemPath.h"
 
 #include <gtest/gtest.h>

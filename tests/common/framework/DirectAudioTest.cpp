@@ -4,8 +4,8 @@
 #include "common/desktop/Sound.h"
 #include "common/desktop/SoundReaderWAVE.h"
 #include "common/foundation/CommonMessage.h"
-#include "common/foundation/Utf8.h"
 #include "common/foundation/file_error.h"
+#include "platform/Utf8.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/Mixer.h"
 

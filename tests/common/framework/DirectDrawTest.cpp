@@ -5,7 +5,7 @@
 
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/Image.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/platform/qt/TestWindow.h"
 #include "tests/support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 // The file dialogs: filters, initial folder, default extension, OK and Cancel.
 #include "common/foundation/ui/FileDialog.h"
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

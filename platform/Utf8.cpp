@@ -1,5 +1,5 @@
 // UTF-16 to UTF-8 and back, for file names, Qt-free system calls and environment text.
-#include "common/foundation/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace {
 

@@ -1,9 +1,17 @@
 // The program's log: one writer per process behind g_logWriter, lines filtered by level.
-#include "common/foundation/LogWriter.h"
-
-#include "common/foundation/StringHelper.h"
+#include "platform/LogWriter.h"
 
 LogWriter* g_logWriter = nullptr;
+
+namespace {
+
+void AppendHexByte(std::u16string& text, unsigned char byte) {
+    static const char16_t digits[] = u"0123456789abcdef";
+    text.push_back(digits[byte >> 4]);
+    text.push_back(digits[byte & 0x0F]);
+}
+
+} // namespace
 
 void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& text, int level) {
     if (g_logWriter != nullptr) {
@@ -19,7 +27,7 @@ void LogHexDump(const unsigned char* begin, const unsigned char* end, LogWriter*
     std::u16string text;
     int count = 0;
     for (const unsigned char* p = begin; p < end; ++p) {
-        text += BytesToHex(1, p);
+        AppendHexByte(text, *p);
         text.push_back(u' ');
         if (++count == 16) {
             writer->Log(sourceFile, line, text, level);
