@@ -1,9 +1,10 @@
 // The message tables of libResource.so and the two lookups over them.
 #include "resource/Resource.h"
 
+#include "resource/UserLanguage.h"
+
 #include <iconv.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -94,19 +95,6 @@ constexpr Message kMessages[] = {
 
 constexpr char16_t kFallbackW[] = u"Can't find message.";
 constexpr char kFallbackA[] = "Can't find message.";
-
-// The user's interface language: Japanese when the first of LANGUAGE, LC_ALL, LC_MESSAGES and
-// LANG that is set (and not empty) starts with "ja", English otherwise. Read on every call, so
-// the answer follows the environment the process runs in.
-bool UserLanguageIsJapanese() {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return std::strncmp(value, "ja", 2) == 0;
-        }
-    }
-    return false;
-}
 
 const char16_t* FindText(unsigned int number) {
     for (const Message& m : kMessages) {

@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <netdb.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -230,6 +232,45 @@ TEST(NetworkClientSync, ASilentPeerRunsOutTheReceiveTimeLimit) {
         EXPECT_EQ(What(error), Message(106) + "  recv[110]");
     }
     EXPECT_TRUE(Logged(log, 1, "受信に失敗しました。recv[110]"));
+}
+
+// A client whose receives wait without limit still has its bounded sends, and Shutdown from
+// another thread wakes its blocked receive as a close by the peer.
+TEST(NetworkClientSync, AnUnlimitedReceiveIsWokenByShutdownWhileSendsKeepTheirLimit) {
+    // A peer that neither reads nor closes until the server stops.
+    LoopbackServer server([](LoopbackServer& self, int, int) {
+        while (!self.Stopping()) {
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    NetworkState state;
+    LogCapture log;
+    NetworkClientSync client(200ms, 0ms);
+    client.Connect(u"127.0.0.1", server.Port());
+
+    // The peer never reads: the sends fill both socket buffers and the next one runs out of time.
+    const std::string chunk(1 << 16, 'z');
+    try {
+        for (int i = 0; i < 10000; ++i) {
+            client.Send(chunk);
+        }
+        FAIL() << "every send succeeded";
+    } catch (const NetworkHelper::network_error& error) {
+        EXPECT_EQ(What(error), Message(109) + "  send[110]");
+    }
+
+    std::atomic<int> received{-1};
+    std::thread reader([&] {
+        char buffer[16];
+        received = client.Receive(buffer, sizeof buffer);
+    });
+    // Well past the send limit the receive still waits.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(received.load(), -1);
+    client.Shutdown();
+    reader.join();
+    EXPECT_EQ(received.load(), 0);
+    client.Close();
 }
 
 TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit) {
