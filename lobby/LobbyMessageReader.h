@@ -18,7 +18,7 @@ public:
     // The largest argument count read; a larger count reads no argument at all.
     static constexpr int kMaxArguments = 1 << 18;
     // Units kept of one message in all (command and arguments).
-    static constexpr size_t kMaxMessageUnits = 1 << 23;
+    static constexpr size_t kMaxMessageUnits = 1 << 22;
 
     // Fills `buffer` with `count` bytes and returns `count`, or returns fewer when the stream has
     // ended. May throw (a failed receive).
