@@ -68,35 +68,51 @@ private:
     int syncs_ = 0;
 };
 
+// The pieces with `separator` between them.
+std::string Joined(const std::vector<std::string>& pieces, const std::string& separator) {
+    std::string text;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += pieces[i];
+    }
+    return text;
+}
+
 // Members as "handle|flags|colour|status|game information|connected host|game version", flags
 // M (is me), H (hosting), C (connecting), P (playing); joined by "; ".
 std::string Render(const std::vector<LobbyMember>& members) {
-    std::string text;
+    std::vector<std::string> rows;
     for (const LobbyMember& m : members) {
         std::string flags;
         flags += m.isMe ? "M" : "";
         flags += m.hosting ? "H" : "";
         flags += m.connecting ? "C" : "";
         flags += m.playing ? "P" : "";
-        text += (text.empty() ? "" : "; ") + ToUtf8(m.handle) + "|" + flags + "|" + std::to_string(m.colour) +
-                "|" + ToUtf8(m.status) + "|" + ToUtf8(m.gameInformation) + "|" + ToUtf8(m.connectedHost) +
-                "|" + ToUtf8(m.gameVersion);
+        rows.push_back(Joined({ToUtf8(m.handle), flags, std::to_string(m.colour), ToUtf8(m.status),
+                               ToUtf8(m.gameInformation), ToUtf8(m.connectedHost), ToUtf8(m.gameVersion)},
+                              "|"));
     }
-    return text;
+    return Joined(rows, "; ");
 }
 
 // Rooms as "name*(handle,handle)", the star for a password; joined by "; ".
 std::string Render(const std::vector<LobbyRoom>& rooms) {
-    std::string text;
+    std::vector<std::string> rows;
     for (const LobbyRoom& r : rooms) {
-        std::string handles;
+        std::vector<std::string> handles;
         for (const std::u16string& h : r.handles) {
-            handles += (handles.empty() ? "" : ",") + ToUtf8(h);
+            handles.push_back(ToUtf8(h));
         }
-        text +=
-            (text.empty() ? "" : "; ") + ToUtf8(r.name) + (r.hasPassword ? "*" : "") + "(" + handles + ")";
+        std::string row = ToUtf8(r.name);
+        row += r.hasPassword ? "*" : "";
+        row += "(";
+        row += Joined(handles, ",");
+        row += ")";
+        rows.push_back(row);
     }
-    return text;
+    return Joined(rows, "; ");
 }
 
 // The lists every case of the message table starts from.
@@ -813,7 +829,7 @@ TEST_F(LobbyConnectTest, HostileMessagesLeaveTheClientWorking) {
     // A member list of five thousand members still reads whole.
     Message many{u"member", u"9", u"5000"};
     for (int i = 0; i < 5000; ++i) {
-        const Message fields{u"v", FromUtf8("m" + std::to_string(i)), u"", u"", u"", u"1", u"", u"", u"Lv 2"};
+        const Message fields{u"v", FromUtf8(std::to_string(i)), u"", u"", u"", u"1", u"", u"", u"Lv 2"};
         many.insert(many.end(), fields.begin(), fields.end());
     }
     session.server.Send(many);
