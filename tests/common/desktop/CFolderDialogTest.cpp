@@ -1,0 +1,105 @@
+// The folder picker offscreen: it opens at the current directory, a choice becomes the current
+// directory and the path (with a closing "/"), a cancel changes nothing.
+#include "common/desktop/CFolderDialog.h"
+
+#include "platform/Utf8.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+// Runs `act` on the folder picker once it is showing.
+void WhenShown(std::function<void(QFileDialog&)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*dialog);
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+class FolderDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir_.Path() / "replay");
+        std::filesystem::current_path(dir_.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(old_); }
+
+    std::filesystem::path old_ = std::filesystem::current_path();
+    TempDir dir_;
+};
+
+TEST_F(FolderDialog, OpensAtTheCurrentDirectoryAndAChoiceBecomesTheCurrentDirectory) {
+    QString title;
+    QString openedAt;
+    bool foldersOnly = false;
+    WhenShown([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        openedAt = dialog.directory().absolutePath();
+        foldersOnly = dialog.fileMode() == QFileDialog::Directory;
+        dialog.selectFile(QString::fromStdString(dir_ / "replay"));
+        static_cast<QDialog&>(dialog).accept(); // as the Choose button does
+    });
+    CFolderDialog picker(u"フォルダの選択");
+    EXPECT_EQ(picker.DoModal(), 1);
+    EXPECT_EQ(title.toStdU16String(), u"フォルダの選択");
+    EXPECT_EQ(openedAt.toStdString(), dir_.Path().string());
+    EXPECT_TRUE(foldersOnly);
+    EXPECT_EQ(ToUtf8(picker.GetPath()), dir_ / "replay" + "/");
+    EXPECT_EQ(std::filesystem::current_path(), dir_.Path() / "replay");
+}
+
+TEST_F(FolderDialog, CancelLeavesTheDirectoryAndGivesAnEmptyPath) {
+    WhenShown([](QFileDialog& dialog) { dialog.reject(); });
+    CFolderDialog picker(u"Choose Folder");
+    picker.SetPath(u"/var/log");
+    EXPECT_EQ(picker.DoModal(), 2);
+    EXPECT_EQ(picker.GetPath(), u"");
+    EXPECT_EQ(std::filesystem::current_path(), dir_.Path());
+}
+
+TEST_F(FolderDialog, TheRootFolderKeepsItsOwnSeparator) {
+    WhenShown([](QFileDialog& dialog) {
+        dialog.setDirectory(QStringLiteral("/"));
+        dialog.selectFile(QStringLiteral("/"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    CFolderDialog picker(u"フォルダの選択");
+    EXPECT_EQ(picker.DoModal(), 1);
+    EXPECT_EQ(picker.GetPath(), u"/");
+    EXPECT_EQ(std::filesystem::current_path(), "/");
+}
+
+TEST(FolderDialogPath, GetsOneClosingSeparator) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"", u""},
+        {u"/", u"/"},
+        {u"/home/player/log", u"/home/player/log/"},
+        {u"/home/player/log/", u"/home/player/log/"},
+        {u"log\\", u"log\\"},
+    };
+    for (const auto& [path, expected] : cases) {
+        CFolderDialog picker(u"");
+        picker.SetPath(path);
+        EXPECT_EQ(picker.GetPath(), expected) << ToUtf8(path);
+    }
+}
+
+} // namespace
