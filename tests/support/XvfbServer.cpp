@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,6 +162,52 @@ std::unique_ptr<ChildProcess> XvfbServer::Start(const std::vector<std::string>& 
     return std::make_unique<ChildProcess>(argv, options);
 }
 
+namespace {
+
+// One grab of a mapped window (or the root) as 8-bit RGB rows; empty when it cannot be had.
+std::vector<unsigned char> Grab(::Display* display, Window target, int& width, int& height) {
+    const XErrorTrap trap;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable) {
+        return {};
+    }
+    std::unique_ptr<XImage, ImageDestroyer> image(
+        XGetImage(display, target, 0, 0, static_cast<unsigned>(attributes.width),
+                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+    XSync(display, False);
+    if (!image || g_xError) {
+        return {};
+    }
+    width = attributes.width;
+    height = attributes.height;
+    const int redShift = ShiftOf(image->red_mask);
+    const int greenShift = ShiftOf(image->green_mask);
+    const int blueShift = ShiftOf(image->blue_mask);
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    size_t at = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image.get(), x, y);
+            rgb[at++] = static_cast<unsigned char>((pixel & image->red_mask) >> redShift);
+            rgb[at++] = static_cast<unsigned char>((pixel & image->green_mask) >> greenShift);
+            rgb[at++] = static_cast<unsigned char>((pixel & image->blue_mask) >> blueShift);
+        }
+    }
+    return rgb;
+}
+
+// True when every pixel has the colour of the first (a window not painted yet).
+bool OneColour(const std::vector<unsigned char>& rgb) {
+    for (size_t i = 3; i < rgb.size(); ++i) {
+        if (rgb[i] != rgb[i % 3]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool XvfbServer::Screenshot(const std::string& path, const std::string& window) const {
     if (!Running()) {
         return false;
@@ -173,33 +220,24 @@ bool XvfbServer::Screenshot(const std::string& path, const std::string& window) 
     if (!window.empty()) {
         target = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
     }
-    const XErrorTrap trap;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display.get(), target, &attributes) == 0 || attributes.map_state != IsViewable) {
-        return false;
-    }
-    std::unique_ptr<XImage, ImageDestroyer> image(
-        XGetImage(display.get(), target, 0, 0, static_cast<unsigned>(attributes.width),
-                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
-    XSync(display.get(), False);
-    if (!image || g_xError) {
-        return false;
-    }
-    const int redShift = ShiftOf(image->red_mask);
-    const int greenShift = ShiftOf(image->green_mask);
-    const int blueShift = ShiftOf(image->blue_mask);
-    std::vector<unsigned char> rgb(static_cast<size_t>(attributes.width) *
-                                   static_cast<size_t>(attributes.height) * 3);
-    size_t at = 0;
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image.get(), x, y);
-            rgb[at++] = static_cast<unsigned char>((pixel & image->red_mask) >> redShift);
-            rgb[at++] = static_cast<unsigned char>((pixel & image->green_mask) >> greenShift);
-            rgb[at++] = static_cast<unsigned char>((pixel & image->blue_mask) >> blueShift);
+    // A program paints a moment after its window appears: grab until the picture has settled.
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> last = Grab(display.get(), target, width, height);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!last.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<unsigned char> next = Grab(display.get(), target, width, height);
+        const bool settled = next == last && !OneColour(next);
+        last = std::move(next);
+        if (settled) {
+            break;
         }
+    }
+    if (last.empty()) {
+        return false;
     }
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return WritePng(path, attributes.width, attributes.height, rgb);
+    return WritePng(path, width, height, last);
 }

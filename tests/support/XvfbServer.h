@@ -46,8 +46,10 @@ public:
                                         const std::vector<std::string>& environmentChanges = {}) const;
 
     // Writes the screen, or one mapped window given by its id (as xdotool prints it), as an RGB
-    // PNG file to `path` (its folders are made; keep it in the build folder). False when the
-    // display, the window or the file cannot be had.
+    // PNG file to `path` (its folders are made; keep it in the build folder). Waits up to 5 s for
+    // the picture to settle first (not one colour, and unchanged over 100 ms), since programs paint
+    // a moment after their window appears. False when the display, the window or the file cannot
+    // be had.
     bool Screenshot(const std::string& path, const std::string& window = "") const;
 
 private:

@@ -4,6 +4,8 @@
 
 #include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Xdotool.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,10 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -100,6 +104,33 @@ TEST(FolderDialogPath, GetsOneClosingSeparator) {
         picker.SetPath(path);
         EXPECT_EQ(picker.GetPath(), expected) << ToUtf8(path);
     }
+}
+
+// The picker of a real program on a real display, driven with synthetic keys as a user would.
+TEST(FolderDialogOnX, AFolderNameTypedIntoThePickerIsChosen) {
+    XvfbServer display;
+    if (!display.Running()) {
+        GTEST_SKIP() << "no X display: " << display.Failure();
+    }
+    Xdotool xdotool(display);
+    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "replay");
+    const std::string log = dir / "picker.log";
+    const auto picker = display.Start({FOLDER_PICKER_PROBE}, dir.Path().string(), log);
+    ASSERT_TRUE(picker->Started()) << picker->Failure();
+
+    const std::string window = xdotool.WaitForWindow("フォルダの選択");
+    ASSERT_FALSE(window.empty()) << TempDir::ReadFile(log);
+    EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/folder-picker.png", window));
+    ASSERT_EQ(xdotool.Run({"windowfocus", "--sync", window}).exitCode, 0);
+    ASSERT_EQ(xdotool.Run({"type", "--delay", "20", "replay"}).exitCode, 0);
+    ASSERT_EQ(xdotool.Run({"key", "Return"}).exitCode, 0);
+
+    EXPECT_EQ(picker->WaitForExit(std::chrono::seconds(20)), 0);
+    const std::string said = TempDir::ReadFile(log);
+    const std::string replay = (dir.Path() / "replay").string();
+    EXPECT_NE(said.find("chosen: 1 [" + replay + "/] [" + replay + "]"), std::string::npos) << said;
 }
 
 } // namespace
