@@ -2,6 +2,7 @@
 // time where the X server cannot see the user's input.
 #include "idle/Rozi.h"
 
+#include "tests/support/WaitUntil.h"
 #include "tests/support/Xdotool.h"
 #include "tests/support/XvfbServer.h"
 
@@ -72,18 +73,6 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
-
-// Polls `condition` every 10 ms for up to 10 s of real time.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // A test on its own Xvfb display, with the library loaded and the session taken for X11.
 class RoziOnX : public testing::Test {

@@ -23,7 +23,8 @@ public:
         int passAsDescriptor3 = -1;
     };
 
-    // Starts `argv[0]` (a full path; see FindProgram) with `argv`. Check Started().
+    // Starts `argv[0]` (a full path, as ServerProcess::FindProgram finds one) with `argv`. Check
+    // Started().
     ChildProcess(const std::vector<std::string>& argv, const Options& options);
     // Stop.
     ~ChildProcess();
@@ -42,8 +43,6 @@ public:
     // SIGTERM, up to 5 s for the program to end, then SIGKILL; the program is reaped in any case.
     void Stop();
 
-    // The full path of program `name` from PATH or the usual system folders; empty when missing.
-    static std::string FindProgram(const std::string& name);
     // The test's environment with the entries of `changes` ("NAME=value" sets, "NAME" alone removes).
     static std::vector<std::string> Environment(const std::vector<std::string>& changes);
 

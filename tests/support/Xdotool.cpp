@@ -1,6 +1,8 @@
 // Synthetic keyboard and mouse input on a test's Xvfb display through xdotool.
 #include "tests/support/Xdotool.h"
 
+#include "tests/support/ServerProcess.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,7 +10,8 @@
 #include <iterator>
 #include <thread>
 
-Xdotool::Xdotool(const XvfbServer& server) : server_(server), program_(ChildProcess::FindProgram("xdotool")) {
+Xdotool::Xdotool(const XvfbServer& server)
+    : server_(server), program_(ServerProcess::FindProgram("xdotool")) {
     if (program_.empty()) {
         failure_ = "xdotool is not installed (tools/install-packages.sh installs it)";
     }

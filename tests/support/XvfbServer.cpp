@@ -1,6 +1,8 @@
 // A private X display for tests that need a real window server: Xvfb, started and stopped by a test.
 #include "tests/support/XvfbServer.h"
 
+#include "tests/support/ServerProcess.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -115,7 +117,7 @@ int ShiftOf(unsigned long mask) {
 } // namespace
 
 XvfbServer::XvfbServer(int width, int height) {
-    const std::string program = ChildProcess::FindProgram("Xvfb");
+    const std::string program = ServerProcess::FindProgram("Xvfb");
     if (program.empty()) {
         failure_ = "Xvfb is not installed (tools/install-packages.sh installs xvfb)";
         return;

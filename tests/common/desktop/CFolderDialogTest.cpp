@@ -4,39 +4,20 @@
 
 #include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WhenShown.h"
 #include "tests/support/Xdotool.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
-
-// Runs `act` on the folder picker once it is showing.
-void WhenShown(std::function<void(QFileDialog&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (dialog != nullptr && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(*dialog);
-                return;
-            }
-        }
-    });
-    timer->start(10);
-}
 
 class FolderDialog : public testing::Test {
 protected:
@@ -54,7 +35,7 @@ TEST_F(FolderDialog, OpensAtTheCurrentDirectoryAndAChoiceBecomesTheCurrentDirect
     QString title;
     QString openedAt;
     bool foldersOnly = false;
-    WhenShown([&](QFileDialog& dialog) {
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         title = dialog.windowTitle();
         openedAt = dialog.directory().absolutePath();
         foldersOnly = dialog.fileMode() == QFileDialog::Directory;
@@ -71,7 +52,7 @@ TEST_F(FolderDialog, OpensAtTheCurrentDirectoryAndAChoiceBecomesTheCurrentDirect
 }
 
 TEST_F(FolderDialog, CancelLeavesTheDirectoryAndGivesAnEmptyPath) {
-    WhenShown([](QFileDialog& dialog) { dialog.reject(); });
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     CFolderDialog picker(u"Choose Folder");
     picker.SetPath(u"/var/log");
     EXPECT_EQ(picker.DoModal(), 2);
@@ -80,7 +61,7 @@ TEST_F(FolderDialog, CancelLeavesTheDirectoryAndGivesAnEmptyPath) {
 }
 
 TEST_F(FolderDialog, TheRootFolderKeepsItsOwnSeparator) {
-    WhenShown([](QFileDialog& dialog) {
+    WhenShown<QFileDialog>([](QFileDialog& dialog) {
         dialog.setDirectory(QStringLiteral("/"));
         dialog.selectFile(QStringLiteral("/"));
         static_cast<QDialog&>(dialog).accept();

@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +42,6 @@ public:
 private:
     std::filesystem::path old_;
 };
-
-// Polls `condition` every 5 ms for up to 10 s of real time.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // The state letter of process `pid` ('R', 'S', 'Z' for an ended child nobody reaped...), or 0
 // when no such process exists any more.
