@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -127,8 +129,15 @@ XvfbServer::XvfbServer(int width, int height) {
         failure_ = "no pipe for Xvfb's display number";
         return;
     }
+    // Xvfb's own messages, kept to explain a failed start.
+    char logPath[] = "/tmp/quellan-xvfb-XXXXXX";
+    const int logFd = ::mkstemp(logPath);
+    if (logFd >= 0) {
+        ::close(logFd);
+    }
     ChildProcess::Options options;
     options.passAsDescriptor3 = pipeEnds[1];
+    options.outputPath = logFd >= 0 ? logPath : "";
     auto server = std::make_unique<ChildProcess>(
         std::vector<std::string>{program, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
                                  std::to_string(width) + "x" + std::to_string(height) + "x24"},
@@ -138,11 +147,18 @@ XvfbServer::XvfbServer(int width, int height) {
         server->Started() ? ReadDisplayNumber(pipeEnds[0], std::chrono::seconds(10)) : std::string();
     ::close(pipeEnds[0]);
     if (number.empty()) {
-        failure_ = server->Started() ? "Xvfb did not come up within 10 s" : "Xvfb: " + server->Failure();
-        return;
+        const std::string notStarted = server->Started() ? "" : server->Failure();
+        server.reset();
+        std::ifstream log(logPath);
+        const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        failure_ = notStarted.empty() ? "Xvfb did not come up within 10 s: " + said : "Xvfb: " + notStarted;
+    } else {
+        display_ = ":" + number;
+        server_ = std::move(server);
     }
-    display_ = ":" + number;
-    server_ = std::move(server);
+    if (logFd >= 0) {
+        ::unlink(logPath);
+    }
 }
 
 XvfbServer::~XvfbServer() = default;
