@@ -140,6 +140,8 @@ TEST_F(RoziOnX, WatchesWhileTheCountOfBalancedCallsIsAboveZero) {
 }
 
 TEST_F(RoziOnX, ReportsNoIdleTimeWhereTheXServerCannotSeeTheUsersInput) {
+    // A display number nobody serves (Xvfb of other tests takes the lowest free ones).
+    const std::string silentDisplay = std::string(":").append(std::to_string(700 + ::getpid() % 200));
     struct Case {
         const char* what;
         const char* variable;
@@ -149,7 +151,7 @@ TEST_F(RoziOnX, ReportsNoIdleTimeWhereTheXServerCannotSeeTheUsersInput) {
         {"Wayland display named", "WAYLAND_DISPLAY", "wayland-0"},
         {"Wayland session", "XDG_SESSION_TYPE", "wayland"},
         {"no X display", "DISPLAY", std::nullopt},
-        {"an X display that does not answer", "DISPLAY", ":" + std::to_string(700 + ::getpid() % 200)},
+        {"an X display that does not answer", "DISPLAY", silentDisplay},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

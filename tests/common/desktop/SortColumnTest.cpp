@@ -31,7 +31,10 @@ void Fill(QTreeWidget& list, const std::vector<std::vector<std::u16string>>& row
 std::string Column(const QTreeWidget& list, int column) {
     std::string texts;
     for (int row = 0; row < list.topLevelItemCount(); ++row) {
-        texts += (row > 0 ? " " : "") + list.topLevelItem(row)->text(column).toStdString();
+        if (row > 0) {
+            texts += ' ';
+        }
+        texts += list.topLevelItem(row)->text(column).toStdString();
     }
     return texts;
 }
