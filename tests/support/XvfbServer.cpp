@@ -165,6 +165,17 @@ XvfbServer::~XvfbServer() = default;
 
 std::vector<std::string> XvfbServer::Environment(const std::vector<std::string>& changes) const {
     std::vector<std::string> all{"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"};
+    // libxkbcommon-x11, which Qt's X11 platform uses at start-up, hands strndup an atom name with no
+    // closing NUL (valid C: strndup reads at most the count given); AddressSanitizer's strict string
+    // checks call that an overflow and would stop every Qt program on the display before it starts.
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        std::string options = asan;
+        const std::string strict = "strict_string_checks=1";
+        for (size_t at = options.find(strict); at != std::string::npos; at = options.find(strict, at)) {
+            options.replace(at, strict.size(), "strict_string_checks=0");
+        }
+        all.push_back("ASAN_OPTIONS=" + options);
+    }
     all.insert(all.end(), changes.begin(), changes.end());
     return ChildProcess::Environment(all);
 }

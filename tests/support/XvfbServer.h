@@ -34,7 +34,8 @@ public:
     const std::string& Display() const { return display_; }
 
     // The test's environment for a program on this display: DISPLAY set, WAYLAND_DISPLAY removed,
-    // QT_QPA_PLATFORM=xcb (tests themselves run offscreen), then `changes` applied as
+    // QT_QPA_PLATFORM=xcb (tests themselves run offscreen), AddressSanitizer's strict string checks
+    // off (Qt's X11 start-up trips them in a system library), then `changes` applied as
     // ChildProcess::Environment applies them.
     std::vector<std::string> Environment(const std::vector<std::string>& changes = {}) const;
 
