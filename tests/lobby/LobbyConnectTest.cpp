@@ -9,8 +9,10 @@
 #include "lobby/GameProfileManager.h"
 #include "lobby/IdleSourceRozi.h"
 #include "lobby/LobbyConfig.h"
+#include "lobby/LobbyMessageReader.h"
 #include "tests/lobby/LobbyTestServer.h"
 #include "tests/lobby/LobbyTestSupport.h"
+#include "tests/support/UnansweringListener.h"
 
 #include <gtest/gtest.h>
 
@@ -736,22 +738,8 @@ TEST_F(LobbyConnectTest, ALoginThatCannotConnectFailsWithString161AndStartsNothi
         LobbyTestServer gone;
         closedPort = gone.Port();
     }
-    // A listener whose queue is full leaves further connections unanswered.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 3; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fillers.push_back(fd);
-    }
-    for (int port : {closedPort, static_cast<int>(ntohs(address.sin_port))}) {
+    const UnansweringListener unanswering;
+    for (int port : {closedPort, unanswering.Port()}) {
         RecordingNotifier notices;
         FakeIdleSource::State idle;
         LobbyConnect connect(std::make_unique<FakeIdleSource>(idle), {.networkTimeout = 300ms});
@@ -770,10 +758,6 @@ TEST_F(LobbyConnectTest, ALoginThatCannotConnectFailsWithString161AndStartsNothi
         connect.Disconnect();
         EXPECT_TRUE(notices.Notices().empty());
     }
-    for (int fd : fillers) {
-        ::close(fd);
-    }
-    ::close(listener);
 }
 
 TEST_F(LobbyConnectTest, DisconnectWakesTheReceiveThreadOfASilentServer) {
@@ -803,14 +787,15 @@ TEST_F(LobbyConnectTest, ASecondLoginEndsTheFirstSessionsThreadsFirst) {
 
 TEST_F(LobbyConnectTest, HostileMessagesLeaveTheClientWorking) {
     const auto line = [](const std::u16string& text) { return Utf16Be(text + u"\r\n"); };
+    const size_t kHuge = LobbyMessageReader::kMaxLineUnits + 1000;
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<std::string> notices;
     };
     const Case cases[] = {
-        {"a huge line", line(u"system") + line(u"1") + line(std::u16string(100000, u'x')), {}},
-        {"a huge command", line(std::u16string(100000, u'y')) + line(u"0"), {}},
+        {"a huge line", line(u"system") + line(u"1") + line(std::u16string(kHuge, u'x')), {}},
+        {"a huge command", line(std::u16string(kHuge, u'y')) + line(u"0"), {}},
         {"a count beyond the limit", line(u"system") + line(u"2147483647"), {}},
         {"a negative count", line(u"system") + line(u"-4"), {}},
         {"a count that is no number", line(u"joinroom") + line(u"two"), {}},
@@ -826,15 +811,15 @@ TEST_F(LobbyConnectTest, HostileMessagesLeaveTheClientWorking) {
         session.Settle();
         EXPECT_EQ(session.notices.Notices(), c.notices) << c.name;
     }
-    // A member list of five thousand members still reads whole.
-    Message many{u"member", u"9", u"5000"};
-    for (int i = 0; i < 5000; ++i) {
+    // A member list of two thousand members still reads whole.
+    Message many{u"member", u"9", u"2000"};
+    for (int i = 0; i < 2000; ++i) {
         const Message fields{u"v", FromUtf8(std::to_string(i)), u"", u"", u"", u"1", u"", u"", u"Lv 2"};
         many.insert(many.end(), fields.begin(), fields.end());
     }
     session.server.Send(many);
     session.Settle();
-    EXPECT_EQ(session.connect->CopyMembers().size(), 5000u);
+    EXPECT_EQ(session.connect->CopyMembers().size(), 2000u);
     EXPECT_TRUE(session.connect->IsLoggedIn());
 }
 

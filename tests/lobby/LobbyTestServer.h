@@ -2,11 +2,10 @@
 // sends the server's messages when a test tells it to.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "tests/support/LoopbackServer.h"
+
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,49 +13,29 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Speaks the lobby protocol from the server's side: UTF-16 big-endian lines, its own lines ended
-// by CR LF, the client's by LF. One client at a time: a new connection replaces the old one. When
-// `answerJoin` is on, a "join" is answered with "connected", as a server does. Every wait is
+// by CR LF, the client's by LF. One client at a time: the next connection is served once the
+// current one has ended. A "join" is answered with "connected", as a server does. Every wait is
 // bounded; the destructor stops the server within a fraction of a second.
 class LobbyTestServer {
 public:
     using Message = std::vector<std::u16string>; // command, then the arguments
 
-    explicit LobbyTestServer(bool answerJoin = true) : answerJoin_(answerJoin) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("LobbyTestServer: cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~LobbyTestServer() {
-        stop_ = true;
-        thread_.join();
-        CloseClient();
-        ::close(listener_);
-    }
+    LobbyTestServer() : server_([this](LoopbackServer& self, int fd, int) { Serve(self, fd); }) {}
     LobbyTestServer(const LobbyTestServer&) = delete;
     LobbyTestServer& operator=(const LobbyTestServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return server_.Port(); }
     // The server entry of this server as the lookup would list it.
     std::u16string Entry(const std::u16string& game = u"Quellan") const {
-        const std::string port = std::to_string(port_);
+        const std::string port = std::to_string(Port());
         return game + u"[127.0.0.1:" + std::u16string(port.begin(), port.end()) + u"]";
     }
-    int Connections() const { return connections_; }
+    int Connections() const { return server_.Connections(); }
 
     // The message bytes of the server: each line as UTF-16 big-endian units ended by CR LF.
     static std::string Encode(const Message& message) {
@@ -90,12 +69,11 @@ public:
         }
     }
 
-    // Closes the current client's connection.
+    // Ends the current client's connection: the client reads its end.
     void CloseClient() {
         std::lock_guard lock(mutex_);
         if (client_ >= 0) {
-            ::close(client_);
-            client_ = -1;
+            ::shutdown(client_, SHUT_RDWR);
         }
     }
 
@@ -134,60 +112,35 @@ public:
     }
 
 private:
-    void Run() {
-        while (!stop_) {
-            std::vector<pollfd> entries{{listener_, POLLIN, 0}};
-            int client = -1;
-            {
-                std::lock_guard lock(mutex_);
-                client = client_;
-            }
-            if (client >= 0 && reading_) {
-                entries.push_back({client, POLLIN, 0});
-            }
-            if (::poll(entries.data(), entries.size(), 20) <= 0) {
+    // Reads one connection until it ends or the server stops (the loopback server then closes it
+    // and accepts the next).
+    void Serve(LoopbackServer& self, int fd) {
+        {
+            std::lock_guard lock(mutex_);
+            client_ = fd;
+            received_.clear();
+            pending_.clear();
+            tagRead_ = false;
+        }
+        char buffer[4096];
+        while (!self.Stopping()) {
+            pollfd entry{fd, POLLIN, 0};
+            if (!reading_ || ::poll(&entry, 1, 20) <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(reading_ ? 0 : 20));
                 continue;
             }
-            if (entries[0].revents & POLLIN) {
-                Accept();
-            } else if (entries.size() > 1 && entries[1].revents != 0) {
-                Read(client);
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
             }
-        }
-    }
-
-    void Accept() {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            return;
+            std::lock_guard lock(mutex_);
+            received_.append(buffer, static_cast<size_t>(n));
+            pending_.append(buffer, static_cast<size_t>(n));
+            Parse();
+            changed_.notify_all();
         }
         std::lock_guard lock(mutex_);
-        if (client_ >= 0) {
-            ::close(client_);
-        }
-        client_ = fd;
-        received_.clear();
-        pending_.clear();
-        tagRead_ = false;
-        ++connections_;
-    }
-
-    void Read(int fd) {
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        std::lock_guard lock(mutex_);
-        if (fd != client_) {
-            return;
-        }
-        if (n <= 0) {
-            ::close(client_);
-            client_ = -1;
-            return;
-        }
-        received_.append(buffer, static_cast<size_t>(n));
-        pending_.append(buffer, static_cast<size_t>(n));
-        Parse();
-        changed_.notify_all();
+        client_ = -1;
     }
 
     // Takes whole messages out of the pending bytes (the version tag first).
@@ -228,7 +181,7 @@ private:
                 message.push_back(argument);
             }
             pending_.erase(0, at);
-            if (answerJoin_ && command == u"join") {
+            if (command == u"join") {
                 const std::string reply = Encode({u"connected"});
                 ::send(client_, reply.data(), reply.size(), MSG_NOSIGNAL);
             }
@@ -236,12 +189,7 @@ private:
         }
     }
 
-    const bool answerJoin_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
     std::atomic<bool> reading_{true};
-    std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int client_ = -1;
@@ -249,5 +197,6 @@ private:
     std::string pending_;
     bool tagRead_ = false;
     std::deque<Message> messages_;
-    std::thread thread_;
+    // Last, so that it stops (and its connection thread ends) before the members above go.
+    LoopbackServer server_;
 };

@@ -3,6 +3,7 @@
 #include "common/foundation/CommonMessage.h"
 #include "tests/common/foundation/NetworkTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/UnansweringListener.h"
 
 #include <gtest/gtest.h>
 
@@ -274,39 +275,19 @@ TEST(NetworkClientSync, AnUnlimitedReceiveIsWokenByShutdownWhileSendsKeepTheirLi
 }
 
 TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit) {
-    // A listener whose queue is full drops further connection requests unanswered.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 3; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fillers.push_back(fd);
-    }
-    std::this_thread::sleep_for(50ms);
-
+    const UnansweringListener listener;
     NetworkState state;
     LogCapture log;
     NetworkClientSync client(300ms);
     const auto start = std::chrono::steady_clock::now();
     try {
-        client.Connect(u"127.0.0.1", ntohs(address.sin_port));
+        client.Connect(u"127.0.0.1", listener.Port());
         FAIL() << "connected";
     } catch (const NetworkHelper::network_error& error) {
         EXPECT_EQ(What(error), Message(107));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_TRUE(Logged(log, 2, "connect()呼び出しに失敗[110]"));
-    for (int fd : fillers) {
-        ::close(fd);
-    }
-    ::close(listener);
 }
 
 TEST(NetworkClientSync, AnUnreachableFirstAddressIsPassedOverForTheNext) {
