@@ -1,19 +1,13 @@
 // The lobby program's own texts by number, in Japanese and English.
 #include "lobby/LoadResourceText.h"
 
-#include "resource/UserLanguage.h"
+#include "resource/TextTable.h"
 
 namespace {
 
-struct LobbyText {
-    unsigned int number;
-    const char16_t* japanese;
-    const char16_t* english;
-};
-
 // The texts as the program shows them, typing slips of the English table included (users and
 // servers have seen them so).
-constexpr LobbyText kTexts[] = {
+constexpr TextEntry kTexts[] = {
     // The document template: window title, document name, new-file name, filter name, filter
     // extension, file type id, file type name, one a line.
     {128, u"lobby\n\nLobby\n\n\nLobby.Document\nLobby Document",
@@ -71,10 +65,6 @@ constexpr LobbyText kTexts[] = {
 } // namespace
 
 std::u16string LoadResourceText(unsigned int number) {
-    for (const LobbyText& text : kTexts) {
-        if (text.number == number) {
-            return UserLanguageIsJapanese() ? text.japanese : text.english;
-        }
-    }
-    return u"Can't find message.";
+    const char16_t* text = FindText(kTexts, number);
+    return text != nullptr ? text : u"Can't find message.";
 }

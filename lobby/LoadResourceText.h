@@ -4,7 +4,7 @@
 #include <string>
 
 // The text of the lobby's string `number` in the user's interface language (the same choice as
-// the common message library's, resource/UserLanguage.h); a number without a text gives
+// the common message library's, resource/TextTable.h); a number without a text gives
 // "Can't find message.". Any thread.
 std::u16string LoadResourceText(unsigned int number);
 

@@ -2,13 +2,9 @@
 // answer, for tests of connect time limits.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/LoopbackServer.h"
 
 #include <chrono>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -17,17 +13,11 @@
 class UnansweringListener {
 public:
     UnansweringListener() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listener_ = LoopbackServer::Listen(0, port_);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("UnansweringListener: cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
+        address.sin_port = htons(static_cast<uint16_t>(port_));
         for (int i = 0; i < 3; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);

@@ -1,6 +1,7 @@
-// The user's interface language as every program's texts choose it: Japanese or English.
+// Texts by number in Japanese and English, and the user's interface language that picks one.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -18,4 +19,22 @@ inline bool UserLanguageIsJapanese() {
         }
     }
     return false;
+}
+
+// One text of a table, in both languages.
+struct TextEntry {
+    unsigned int number;
+    const char16_t* japanese;
+    const char16_t* english;
+};
+
+// The text of `number` in the user's language, valid as long as the table; null when the table
+// has no entry for the number.
+template <std::size_t N> const char16_t* FindText(const TextEntry (&table)[N], unsigned int number) {
+    for (const TextEntry& entry : table) {
+        if (entry.number == number) {
+            return UserLanguageIsJapanese() ? entry.japanese : entry.english;
+        }
+    }
+    return nullptr;
 }
