@@ -4,18 +4,12 @@
 #include "common/foundation/CRC.h"
 #include "common/foundation/basic_imemorystream.h"
 #include "game/core/GameMessage.h"
+#include "game/core/TotalPoint.h"
 #include "game/input/InputMethod.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 
 namespace {
-
-// A 32-bit product that wraps instead of overflowing.
-int WrapMultiply(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 
 void AppendBigEndian(std::string& bytes, int value) {
     const auto v = static_cast<std::uint32_t>(value);
@@ -28,16 +22,7 @@ void AppendBigEndian(std::string& bytes, int value) {
 } // namespace
 
 int RankingEntry::GetTotal() const {
-    int d = WrapMultiply(speed, accuracy);
-    if (complete < 30) {
-        d = WrapMultiply(d, complete) / 30;
-    }
-    const double factor = inputMethod != nullptr ? inputMethod->GetFactor() : 1.0;
-    const double total = std::trunc(factor * d);
-    if (!(total >= static_cast<double>(INT_MIN) && total <= static_cast<double>(INT_MAX))) {
-        return INT_MIN;
-    }
-    return static_cast<int>(total);
+    return TotalPoint(speed, accuracy, complete, inputMethod != nullptr ? inputMethod->GetFactor() : 1.0);
 }
 
 int RankingEntry::GetCheck(int total) const {

@@ -12,11 +12,9 @@ class InputMethod;
 // to a Ranking, whose contract says who may touch it.
 class RankingEntry final {
 public:
-    // The total point: d = speed x accuracy when complete is 30 or more, else
-    // speed x accuracy x complete / 30 (32-bit integers wrapping as the game's always did, the
-    // division truncating); then the method's score factor x d, truncated toward zero. A
-    // product beyond the int range gives INT_MIN, as the game's conversion always did, so even a
-    // hand-made row has one check value. A null method counts as factor 1.0 (method 0).
+    // The total point (TotalPoint: speed x accuracy, scaled by complete / 30 below 30 words,
+    // times the method's score factor), the same as the player's total for the game's values.
+    // A null method counts as method 0 (factor 1.0), as it is written.
     int GetTotal() const;
 
     // The check value written with the row: CRC-16/X-25 over wordcrc, speed, accuracy, complete,

@@ -104,9 +104,9 @@ TEST_F(RankingTest, TotalWeighsTheMethodAndTheWordsCompleted) {
         {200, 95, 30, kJISKana, 28500}, // 1.5 x 19000
         {200, 95, 45, kDvorak, 19000},  // 30 words or more count as 30
         {300, 95, 0, kQwerty, 0},
-        {-300, 95, 30, kJISKana, -42750},          // truncated toward zero
-        {100000, 100000, 30, kQwerty, 1410065408}, // 10^10 wraps in 32 bits
-        {100000, 100000, 30, kNICOLA, INT_MIN},    // 1.7 x 1410065408 lies beyond int
+        {-300, 95, 30, kJISKana, -42750},       // truncated toward zero
+        {100000, 100000, 30, kQwerty, INT_MAX}, // 10^10 is held within int
+        {-100000, 100000, 29, kNICOLA, INT_MIN},
     };
     for (const auto& c : cases) {
         RankingEntry entry;

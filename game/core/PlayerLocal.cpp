@@ -1,0 +1,57 @@
+// The local player's typed keys, its action, word and player-information messages and its typing clock.
+#include "game/core/PlayerLocal.h"
+
+#include "common/foundation/StringHelper.h"
+#include "platform/Clock.h"
+#include "platform/LogWriter.h"
+
+#include <algorithm>
+
+PlayerLocal::PlayerLocal(platform::Clock& clock) : Player(clock) {
+    SetKind(kLocal);
+}
+
+const GameMessage* PlayerLocal::BuildActionMessage() {
+    const std::uint32_t now = GetClock().Now();
+    GameMessage::ActionFields fields;
+    fields.frame = GetFrame();
+    fields.typingTime = TakeTypingDelta(now);
+    fields.realTime = TakeRealTimeDelta(now);
+    fields.keys.swap(inputData_);
+    lastAction_ = GameMessage::BuildAction(fields);
+    return &*lastAction_;
+}
+
+const GameMessage* PlayerLocal::BuildWordMessage(const Word& word) {
+    lastWord_ = MakeWordMessage(word);
+    return &*lastWord_;
+}
+
+const GameMessage* PlayerLocal::BuildPlayerInfoMessage() {
+    lastPlayerInfo_ = MakePlayerInfoMessage();
+    return &*lastPlayerInfo_;
+}
+
+void PlayerLocal::DiscardInput() {
+    LOG_LINE(kLogStep, u"m_inputdata [" + IntToString(static_cast<int>(inputData_.size())) + u"] 個破棄");
+    std::erase_if(inputData_, [](KeyCode code) { return code != kLeftShiftKey && code != kRightShiftKey; });
+    StopTypingClock();
+}
+
+void PlayerLocal::PushInput(KeyCode code) {
+    inputData_.push_back(code);
+}
+
+bool PlayerLocal::IsOwnAction(const GameMessage& message) const {
+    return lastAction_.has_value() && *lastAction_ == message;
+}
+
+void PlayerLocal::StartTimer() {
+    if (!IsTypingClockRunning()) {
+        StartTypingClock(GetClock().Now());
+    }
+}
+
+void PlayerLocal::MarkCompletion() {
+    SetCompletionTime(GetClock().Now());
+}
