@@ -127,15 +127,15 @@ void History::Read(std::istream& input) {
             current = nullptr;
             continue;
         }
+        if (current == nullptr) {
+            records_.push_back(std::make_unique<GameRecord>());
+            current = records_.back().get();
+        }
         std::u16string line;
         try {
             line = ToWide(bytes, true);
         } catch (const KanjiReader::cant_convert&) {
             Malformed();
-        }
-        if (current == nullptr) {
-            records_.push_back(std::make_unique<GameRecord>());
-            current = records_.back().get();
         }
         const std::size_t colon = line.find(u':');
         if (colon == std::u16string::npos) {
