@@ -41,7 +41,8 @@ public:
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
-    // Appends the games of a history file. Malformed data throws file_error
+    // Appends the games of a history file, read from a byte stream (a file opened in binary:
+    // line ends are handled here). Malformed data throws file_error
     // "履歴データが不正です。": a non-empty line without ":", a key other than "date" without
     // "_", a player number below 1 or above kMaxRowsPerGame, an input method id naming no method,
     // or bytes that are not Shift-JIS. The games read before the failing line stay.

@@ -35,8 +35,8 @@ public:
     Ranking(const Ranking&) = delete;
     Ranking& operator=(const Ranking&) = delete;
 
-    // Adds the valid rows of a score file (through Insert). Rows whose check value differs and
-    // rows naming no input method are dropped without a word; a row of fewer than 9 cells ends
+    // Adds the valid rows of a score file, read from a byte stream, through Insert. Rows whose check value
+    // differs and rows naming no input method are dropped without a word; a row of fewer than 9 cells ends
     // the reading. Bytes that do not read as Shift-JIS text (a damaged file; almost any file
     // scrambled with another seed) throw KanjiReader::cant_convert before anything is added, so
     // that the start-up ends and the file is not written over.
