@@ -10,9 +10,15 @@
 #include <sstream>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The settings object registers the input methods that rows name.
+// The settings object registers the input methods that rows name; it is freed before the
+// process's static objects (the method registry among them) go.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     PellumConfig::GetInstance();
+    std::atexit([] { PellumConfig::DeleteInstance(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     History history;
     try {
         std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

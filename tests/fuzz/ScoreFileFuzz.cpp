@@ -12,9 +12,15 @@
 #include <sstream>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The settings object registers the input methods that rows name.
+// The settings object registers the input methods that rows name; it is freed before the
+// process's static objects (the method registry among them) go.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     PellumConfig::GetInstance();
+    std::atexit([] { PellumConfig::DeleteInstance(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream file;
     Crypt(GameFixedValues::kScoreFileSeed).Encode(text, file);
