@@ -14,7 +14,9 @@ class InputCustom;
 // carries the keys that its typing time has earned since the previous frame, chosen along the
 // word from where the player stands; they come back like anybody's keys and are scored the same
 // way. After each start of a word it waits out its start delay before its typing clock starts.
-// It presses Enter on the title and result screens and Esc when asked to retire.
+// It presses Enter on the title and result screens and Esc when asked to retire. Everything it
+// keeps of its own is used by the exec thread only (SetState, the builders, DiscardInput,
+// RequestRetire), or by the main thread before the game threads start.
 class PlayerCPU final : public Player {
 public:
     static constexpr KeyCode kEnterKey = 28;

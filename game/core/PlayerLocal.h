@@ -35,7 +35,7 @@ public:
     // Appends one key typed on this machine.
     void PushInput(KeyCode code);
     // Whether `message` is, field for field, the last action this player built: a looped-back
-    // action must be. False before the first action.
+    // action must be. False before the first action. Under "Input", like the builder.
     bool IsOwnAction(const GameMessage& message) const;
     // Whether the typing clock runs: a key of the current word has reached the mirror.
     bool IsTimerRunning() const { return IsTypingClockRunning(); }
