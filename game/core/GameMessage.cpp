@@ -214,12 +214,13 @@ std::optional<GameMessage> GameMessage::FromBytes(const void* data, std::size_t 
     const auto* bytes = static_cast<const unsigned char*>(data);
     const auto readInt = [bytes](std::size_t at) {
         const std::uint32_t value = std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) |
-                                    (std::uint32_t(bytes[at + 2]) << 16) | (std::uint32_t(bytes[at + 3]) << 24);
+                                    (std::uint32_t(bytes[at + 2]) << 16) |
+                                    (std::uint32_t(bytes[at + 3]) << 24);
         return static_cast<std::int32_t>(value);
     };
     if (bytes == nullptr || size < kHeaderBytes) {
-        LOG_LINE(kLogFailure, u"GameMessage: 不正なメッセージを破棄しました[" + IntToString(static_cast<int>(size)) +
-                                  u" バイトではヘッダに足りません]");
+        LOG_LINE(kLogFailure, u"GameMessage: 不正なメッセージを破棄しました[" +
+                                  IntToString(static_cast<int>(size)) + u" バイトではヘッダに足りません]");
         return std::nullopt;
     }
     const std::int32_t kind = readInt(0);
@@ -420,8 +421,8 @@ GameMessage::VersionVerdict GameMessage::CheckGameInfoVersion(const GameInfoFiel
     if (replayMode && (v > effective || v == RefusedPeerVersion)) {
         verdict.refused = true;
         verdict.refusal = kReplayVersionRefusal;
-        verdict.logLine = u"Application: リプレイバージョンチェックエラー ローカル[" + IntToString(effective) +
-                          u"]リプレイ[" + IntToString(v) + u"]";
+        verdict.logLine = u"Application: リプレイバージョンチェックエラー ローカル[" +
+                          IntToString(effective) + u"]リプレイ[" + IntToString(v) + u"]";
     }
     verdict.lowered = version.LowerEffectiveVersion(v);
     return verdict;

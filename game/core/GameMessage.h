@@ -64,16 +64,17 @@ public:
     static constexpr std::int32_t kOldGameInfoBytes = 28;
 
     // The texts of the two version refusals (the application shows them and ends the start-up).
-    static constexpr char16_t kPeerVersionRefusal[] = u"接続できないバージョンを使っているプレイヤーがいます。";
+    static constexpr char16_t kPeerVersionRefusal[] =
+        u"接続できないバージョンを使っているプレイヤーがいます。";
     static constexpr char16_t kReplayVersionRefusal[] =
         u"このリプレイファイルは再生できません。リプレイを作成したバージョンで再生してください。";
 
     // ---- Fields by kind ----
 
     struct ActionFields {
-        int frame = 0;         // frames the sender had taken from its queue when it built this
-        int typingTime = 0;    // typing time since the sender's previous action, milliseconds
-        int realTime = 0;      // real time since the sender's previous action, milliseconds
+        int frame = 0;             // frames the sender had taken from its queue when it built this
+        int typingTime = 0;        // typing time since the sender's previous action, milliseconds
+        int realTime = 0;          // real time since the sender's previous action, milliseconds
         std::vector<KeyCode> keys; // oldest first; may be empty
     };
 
@@ -87,7 +88,7 @@ public:
         bool host = false;                   // [8] is 1: the sender hosts or plays alone
         bool hasRule = false;                // [1] above 28: the rule vector is present
         std::vector<int> rule;               // the N rule integers
-        int version = 0; // the sender's version: [10+N] when present, else [2]
+        int version = 0;                     // the sender's version: [10+N] when present, else [2]
 
         // The rule that a receiver holds after this message from the host: an old message
         // (no rule fields) resets the modes, the bonus, partial points and places 2 to 4 to 0; a
@@ -97,15 +98,15 @@ public:
     };
 
     struct PlayerInfoFields {
-        int handicap = 0;                // [2], the handicap's integer part
-        int level = 0;                   // [3]
-        bool hasMethod = false;          // [1] at least 12
-        int methodId = 0;                // [4], not checked here: see InputMethodManager::IsValidId
-        bool hasHandicapTenths = false;  // [1] at least 16
-        int handicapTenths = 0;          // [5], the handicap x 10 (not held to any range here)
-        bool hasMethodSettings = false;  // [1] at least 20
+        int handicap = 0;               // [2], the handicap's integer part
+        int level = 0;                  // [3]
+        bool hasMethod = false;         // [1] at least 12
+        int methodId = 0;               // [4], not checked here: see InputMethodManager::IsValidId
+        bool hasHandicapTenths = false; // [1] at least 16
+        int handicapTenths = 0;         // [5], the handicap x 10 (not held to any range here)
+        bool hasMethodSettings = false; // [1] at least 20
         std::vector<std::uint8_t> methodSettings;
-        bool hasPreferences = false;     // [1] at least 24 + 4 x L1
+        bool hasPreferences = false; // [1] at least 24 + 4 x L1
         std::vector<std::uint8_t> preferences;
     };
 
@@ -178,11 +179,11 @@ public:
 
     // The version checks of an arriving typeGameInfo, in the order the application applies them.
     struct VersionVerdict {
-        int peerVersion = 0;     // the sender's version
-        bool refused = false;    // the refusal text is set
-        std::u16string refusal;  // kPeerVersionRefusal or kReplayVersionRefusal
-        std::u16string logLine;  // the failure line to log (level 1) when refused
-        bool lowered = false;    // the effective version went down to peerVersion
+        int peerVersion = 0;    // the sender's version
+        bool refused = false;   // the refusal text is set
+        std::u16string refusal; // kPeerVersionRefusal or kReplayVersionRefusal
+        std::u16string logLine; // the failure line to log (level 1) when refused
+        bool lowered = false;   // the effective version went down to peerVersion
     };
     // Outside local play, a peer version below MinimumPeerVersion or equal to RefusedPeerVersion
     // is refused; in replay mode a version above the effective one or equal to

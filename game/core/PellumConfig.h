@@ -1,4 +1,5 @@
-// The game's settings: every key of "Settings", "DirectPlay" and "Uploader", their defaults, ranges and write-back.
+// The game's settings: every key of "Settings", "DirectPlay" and "Uploader", their defaults, ranges and
+// write-back.
 #pragma once
 
 #include "common/foundation/Color.h"
@@ -105,18 +106,18 @@ public:
     bool writeRule = false;
     bool writeReplay = false;
 
-    int port = -1;          // Port: the session port (default 16342)
-    bool portFix = true;    // PortFix: host on the fixed port
-    Rule rule;              // WinPoint, CompleteWordPoint, MissPoint, WinAll, WinOne, NoMiss, Ratio, RankPoint1-3
-    bool recordSingle = false; // RecordSingle: keep records of single play
-    bool recordMulti = false;  // RecordMulti: keep records of network play
-    bool cpu = false;          // CPU: single play against the computer
-    int cpuSpeed = 0;          // CPUSpeed: the computer's keys per minute
-    int windowX = 0;           // WindowX: 0 to 2048
-    int windowY = 0;           // WindowY: 0 to 1536
-    bool fullScreen = false;   // FullScreen
-    bool displayFPS = false;   // DisplayFPS: the frame-rate line
-    bool bgImage = false;      // BGImage: draw the background image
+    int port = -1;       // Port: the session port (default 16342)
+    bool portFix = true; // PortFix: host on the fixed port
+    Rule rule; // WinPoint, CompleteWordPoint, MissPoint, WinAll, WinOne, NoMiss, Ratio, RankPoint1-3
+    bool recordSingle = false;    // RecordSingle: keep records of single play
+    bool recordMulti = false;     // RecordMulti: keep records of network play
+    bool cpu = false;             // CPU: single play against the computer
+    int cpuSpeed = 0;             // CPUSpeed: the computer's keys per minute
+    int windowX = 0;              // WindowX: 0 to 2048
+    int windowY = 0;              // WindowY: 0 to 1536
+    bool fullScreen = false;      // FullScreen
+    bool displayFPS = false;      // DisplayFPS: the frame-rate line
+    bool bgImage = false;         // BGImage: draw the background image
     bool displayKeyArray = false; // DisplayKeyArray: show the keyboard chart
     bool bgScroll = false;        // BGScroll: scroll the background
     int keyArrayWindowX = 0;      // KeyArrayWindowX: 0 to 2048
@@ -146,8 +147,8 @@ public:
     double handicap = 0.0;
 
     // Section "Uploader": the ranking account.
-    std::u16string uploaderId; // id
-    int uploaderKind = 0;      // Kind
+    std::u16string uploaderId;      // id
+    int uploaderKind = 0;           // Kind
     std::u16string uploaderComment; // Comment
     std::u16string uploaderUrl;     // URL
     int uploaderInputMethod = 0;    // InputMethod

@@ -37,7 +37,8 @@ void WordProducerNetwork::Fetch() {
         http_->requestHeaders[u"User-Agent"] = u"Quellan";
         http_->Request(u"GET", path_);
         if (http_->statusCode != 200) {
-            throw NetworkHelper::network_error(IntToString(http_->statusCode) + u" " + http_->GetStatusText());
+            throw NetworkHelper::network_error(IntToString(http_->statusCode) + u" " +
+                                               http_->GetStatusText());
         }
         std::u16string text;
         if (!BodyText(http_->GetResponseBody(), text)) {

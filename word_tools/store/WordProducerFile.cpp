@@ -28,11 +28,15 @@ std::string ReadFileBytes(const std::u16string& path) {
     if (!in) {
         throw file_error(path + u" がありません。");
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw file_error(path + u" がありません。");
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad()) {
+            return bytes;
+        }
+    } catch (const std::exception&) {
+        // A read error (a folder, a failing disk) ends up here in the standard library.
     }
-    return bytes;
+    throw file_error(path + u" がありません。");
 }
 
 // The Shift-JIS bytes of `text`, or the first character the file cannot hold.
@@ -63,7 +67,8 @@ std::u16string WordProducerFile::ReadStop::Describe() const {
         return IntToString(line) +
                u" 行目に Shift-JIS として読めない文字があるため、そこから後のワードを読み込めませんでした。";
     case kMissingReading:
-        return IntToString(line) + u" 行目のワードに読みがないため、そこから後のワードを読み込めませんでした。";
+        return IntToString(line) +
+               u" 行目のワードに読みがないため、そこから後のワードを読み込めませんでした。";
     case kComplete:
         break;
     }
@@ -147,8 +152,8 @@ std::string WordProducerFile::Format(const std::vector<Part>& parts) {
             for (const std::u16string& text : {word.GetKanji(), word.GetHira()}) {
                 char16_t bad = 0;
                 if (!EncodeLine(text, table, bytes, bad)) {
-                    throw unsavable_text(std::u16string(kSaveFailed) + u"\nPart" + IntToString(int(p + 1)) + u" の " +
-                                             IntToString(int(w + 1)) + u" 番目のワード「" + text +
+                    throw unsavable_text(std::u16string(kSaveFailed) + u"\nPart" + IntToString(int(p + 1)) +
+                                             u" の " + IntToString(int(w + 1)) + u" 番目のワード「" + text +
                                              u"」にワードファイルに書けない文字 " + CharacterName(bad) +
                                              u" があります。",
                                          p, w);
@@ -221,9 +226,10 @@ void WordProducerFile::Save() const {
 
 void WordProducerFile::SortParts() {
     for (Part& part : parts_) {
-        std::sort(part.begin(), part.end(), [](const std::unique_ptr<Word>& a, const std::unique_ptr<Word>& b) {
-            return a->GetHira() < b->GetHira();
-        });
+        std::sort(part.begin(), part.end(),
+                  [](const std::unique_ptr<Word>& a, const std::unique_ptr<Word>& b) {
+                      return a->GetHira() < b->GetHira();
+                  });
     }
     Changed();
 }
