@@ -198,11 +198,6 @@ protected:
     platform::Clock& GetClock() const { return clock_; }
     const InputAutomaton* GetCurrentNode() const { return currentNode_; }
 
-    // The messages that the sending kinds build: the word proposed by this player, and this
-    // player's handicap, level, method, method settings and spelling preferences.
-    static GameMessage MakeWordMessage(const Word& word);
-    GameMessage MakePlayerInfoMessage() const;
-
     // The typing clock runs from the first key of a word to the word's change; the completion
     // time marks when the word was typed to its end.
     bool IsTypingClockRunning() const { return typingClock_.has_value(); }
