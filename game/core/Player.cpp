@@ -1,7 +1,6 @@
 // The player's word, key frames, counters and the speed, accuracy and total derived from them.
 #include "game/core/Player.h"
 
-#include "game/core/GameMessage.h"
 #include "game/core/GameState.h"
 #include "game/core/GameStateNotStart.h"
 #include "game/core/TotalPoint.h"
@@ -9,10 +8,8 @@
 #include "game/input/InputAutomatonBuilder.h"
 #include "game/input/InputCustom.h"
 #include "game/input/InputMethod.h"
-#include "game/input/InputMethodCustom.h"
 #include "game/input/InputStringBuilder.h"
 #include "platform/Clock.h"
-#include "word_tools/store/Word.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,20 +32,6 @@ int TruncateToInt(double value) {
 int HoldToInt(std::int64_t value) {
     return static_cast<int>(
         std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// The byte form of a settings or preferences object (GetSize, Save); none for a null object.
-template <typename Settings> std::vector<std::uint8_t> SavedBytes(const Settings* settings) {
-    std::vector<std::uint8_t> bytes;
-    if (settings == nullptr) {
-        return bytes;
-    }
-    const int size = std::max(settings->GetSize(), 0);
-    bytes.resize(static_cast<std::size_t>(size));
-    int length = 0;
-    settings->Save(bytes.data(), length);
-    bytes.resize(static_cast<std::size_t>(std::clamp(length, 0, size)));
-    return bytes;
 }
 
 } // namespace
@@ -229,16 +212,6 @@ void Player::SetState(GameState* state) {
 
 void Player::StartMessageClock() {
     messageClock_ = clock_.Now();
-}
-
-GameMessage Player::MakeWordMessage(const Word& word) {
-    return GameMessage::BuildWord(word.GetKanji(), word.GetHira());
-}
-
-GameMessage Player::MakePlayerInfoMessage() const {
-    const int methodId = method_ != nullptr ? method_->GetId() : 0;
-    return GameMessage::BuildPlayerInfo(GetHandicap(), level_, methodId, SavedBytes(methodCustom_),
-                                        SavedBytes(inputCustom_));
 }
 
 void Player::StopTypingClock() {

@@ -36,9 +36,10 @@ class Clock;
 //   builders, DiscardInput and the kinds' typed-key lists: under "Input". Message handlers add
 //   frames on the session's threads; the exec thread takes them.
 // - The word (SetWord: under "Input" and "Draw"), keys (InputKey), points, counters, flags, the
-//   state, the word-given flag, wins and losses, colour, handicap and level: changed under "Draw",
-//   by the exec thread once the game threads run (the main thread may set them before). The draw
-//   thread reads them under "Draw"; the exec thread, their only writer, reads them without a lock.
+//   state, wins and losses, colour, handicap and level: changed under "Draw", by the exec thread
+//   once the game threads run (the main thread may set them before). The draw thread reads them
+//   under "Draw"; the exec thread, their only writer, reads them without a lock. The word-given
+//   flag is also cleared by the draw thread, so every use of it holds "Draw".
 // - SetInputMethod: under "Input" and "Draw" (the input thread translates keys with the method
 //   and its settings under "Input"; the draw and exec threads walk the builders under "Draw").
 // - GetState and GetTypingTime: any thread (the state is read by the input thread under "Input";
@@ -196,11 +197,6 @@ public:
 protected:
     platform::Clock& GetClock() const { return clock_; }
     const InputAutomaton* GetCurrentNode() const { return currentNode_; }
-
-    // The messages that the sending kinds build: the word proposed by this player, and this
-    // player's handicap, level, method, method settings and spelling preferences.
-    static GameMessage MakeWordMessage(const Word& word);
-    GameMessage MakePlayerInfoMessage() const;
 
     // The typing clock runs from the first key of a word to the word's change; the completion
     // time marks when the word was typed to its end.

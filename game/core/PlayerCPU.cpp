@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 
 PlayerCPU::PlayerCPU(platform::Clock& clock, int keysPerMinute)
-    : Player(clock), keysPerMinute_(keysPerMinute) {
+    : PlayerSender(clock), keysPerMinute_(keysPerMinute) {
     SetKind(kCPU);
 }
 
@@ -28,13 +28,13 @@ void PlayerCPU::SetState(GameState* state) {
 }
 
 const GameMessage* PlayerCPU::BuildActionMessage() {
-    GameMessage::ActionFields fields;
+    std::vector<KeyCode> keys;
     if (pressEnter_) {
-        fields.keys.push_back(kEnterKey);
+        keys.push_back(kEnterKey);
         pressEnter_ = false;
     }
     if (pressEsc_) {
-        fields.keys.push_back(kEscKey);
+        keys.push_back(kEscKey);
         pressEsc_ = false;
     }
     const std::uint32_t now = GetClock().Now();
@@ -58,28 +58,14 @@ const GameMessage* PlayerCPU::BuildActionMessage() {
     const InputAutomaton* cursor = GetCurrentNode();
     for (int i = 0; i < newKeys && cursor != nullptr && !cursor->IsFinal(); ++i) {
         const std::optional<KeyChoice> choice = ChooseKey(*cursor, preferences);
-        fields.keys.push_back(choice->key);
+        keys.push_back(choice->key);
         cursor = choice->next;
         if (cursor == nullptr || cursor->IsFinal()) {
             SetCompletionTime(GetClock().Now());
         }
     }
 
-    fields.frame = GetFrame();
-    fields.typingTime = delta;
-    fields.realTime = TakeRealTimeDelta(now);
-    lastAction_ = GameMessage::BuildAction(fields);
-    return &*lastAction_;
-}
-
-const GameMessage* PlayerCPU::BuildWordMessage(const Word& word) {
-    lastWord_ = MakeWordMessage(word);
-    return &*lastWord_;
-}
-
-const GameMessage* PlayerCPU::BuildPlayerInfoMessage() {
-    lastPlayerInfo_ = MakePlayerInfoMessage();
-    return &*lastPlayerInfo_;
+    return KeepAction(now, delta, std::move(keys));
 }
 
 void PlayerCPU::DiscardInput() {

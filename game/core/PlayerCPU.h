@@ -1,8 +1,7 @@
 // The computer opponent: types the current word by the clock at its set number of keys a minute.
 #pragma once
 
-#include "game/core/GameMessage.h"
-#include "game/core/Player.h"
+#include "game/core/PlayerSender.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +13,10 @@ class InputCustom;
 // carries the keys that its typing time has earned since the previous frame, chosen along the
 // word from where the player stands; they come back like anybody's keys and are scored the same
 // way. After each start of a word it waits out its start delay before its typing clock starts.
-// It presses Enter on the title and result screens and Esc when asked to retire.
-class PlayerCPU final : public Player {
+// It presses Enter on the title and result screens and Esc when asked to retire. Everything it
+// keeps of its own is used by the exec thread only (SetState, the builders, DiscardInput,
+// RequestRetire), or by the main thread before the game threads start.
+class PlayerCPU final : public PlayerSender {
 public:
     static constexpr KeyCode kEnterKey = 28;
     static constexpr KeyCode kEscKey = 1;
@@ -33,8 +34,6 @@ public:
     // previous frame (keys due = typing total x keys per minute / 60000). Keys earned after the
     // word is complete are dropped; the completion time is marked when the last key is chosen.
     const GameMessage* BuildActionMessage() override;
-    const GameMessage* BuildWordMessage(const Word& word) override;
-    const GameMessage* BuildPlayerInfoMessage() override;
     // Stops the typing clock and forgets the completion time.
     void DiscardInput() override;
 
@@ -50,9 +49,6 @@ public:
     static std::optional<KeyChoice> ChooseKey(const InputAutomaton& node, const InputCustom& preferences);
 
 private:
-    std::optional<GameMessage> lastAction_;
-    std::optional<GameMessage> lastWord_;
-    std::optional<GameMessage> lastPlayerInfo_;
     // The keys that the typing total had earned at the previous frame.
     int keysDue_ = 0;
     bool waitingForDelay_ = false;

@@ -7,29 +7,16 @@
 
 #include <algorithm>
 
-PlayerLocal::PlayerLocal(platform::Clock& clock) : Player(clock) {
+PlayerLocal::PlayerLocal(platform::Clock& clock) : PlayerSender(clock) {
     SetKind(kLocal);
 }
 
 const GameMessage* PlayerLocal::BuildActionMessage() {
     const std::uint32_t now = GetClock().Now();
-    GameMessage::ActionFields fields;
-    fields.frame = GetFrame();
-    fields.typingTime = TakeTypingDelta(now);
-    fields.realTime = TakeRealTimeDelta(now);
-    fields.keys.swap(inputData_);
-    lastAction_ = GameMessage::BuildAction(fields);
-    return &*lastAction_;
-}
-
-const GameMessage* PlayerLocal::BuildWordMessage(const Word& word) {
-    lastWord_ = MakeWordMessage(word);
-    return &*lastWord_;
-}
-
-const GameMessage* PlayerLocal::BuildPlayerInfoMessage() {
-    lastPlayerInfo_ = MakePlayerInfoMessage();
-    return &*lastPlayerInfo_;
+    const int typingTime = TakeTypingDelta(now);
+    std::vector<KeyCode> keys;
+    keys.swap(inputData_);
+    return KeepAction(now, typingTime, std::move(keys));
 }
 
 void PlayerLocal::DiscardInput() {
@@ -43,7 +30,7 @@ void PlayerLocal::PushInput(KeyCode code) {
 }
 
 bool PlayerLocal::IsOwnAction(const GameMessage& message) const {
-    return lastAction_.has_value() && *lastAction_ == message;
+    return GetLastAction().has_value() && *GetLastAction() == message;
 }
 
 void PlayerLocal::StartTimer() {

@@ -1,17 +1,15 @@
 // This machine's keyboard player: the keys typed here and the messages that carry them.
 #pragma once
 
-#include "game/core/GameMessage.h"
-#include "game/core/Player.h"
+#include "game/core/PlayerSender.h"
 
-#include <optional>
 #include <vector>
 
 // Kind 0. The keyboard observer pushes the translated keys (input thread, under "Input"); every
 // exec frame turns them into one action message (exec thread, under "Input"). The typing clock
 // is run by the exec thread as the mirror sees the keys: started at a word's first key, marked
 // at the word's completion, stopped at every word change (DiscardInput).
-class PlayerLocal final : public Player {
+class PlayerLocal final : public PlayerSender {
 public:
     // The two Shift keys: the only keys kept across a word change.
     static constexpr KeyCode kLeftShiftKey = 42;
@@ -26,8 +24,6 @@ public:
     // (0 until the message clock starts), then every pushed key, oldest first; the pushed keys
     // are emptied.
     const GameMessage* BuildActionMessage() override;
-    const GameMessage* BuildWordMessage(const Word& word) override;
-    const GameMessage* BuildPlayerInfoMessage() override;
     // Drops the pushed keys except the Shift keys (in their order), stops the typing clock and
     // forgets the completion time.
     void DiscardInput() override;
@@ -35,7 +31,7 @@ public:
     // Appends one key typed on this machine.
     void PushInput(KeyCode code);
     // Whether `message` is, field for field, the last action this player built: a looped-back
-    // action must be. False before the first action.
+    // action must be. False before the first action. Under "Input", like the builder.
     bool IsOwnAction(const GameMessage& message) const;
     // Whether the typing clock runs: a key of the current word has reached the mirror.
     bool IsTimerRunning() const { return IsTypingClockRunning(); }
@@ -46,7 +42,4 @@ public:
 
 private:
     std::vector<KeyCode> inputData_;
-    std::optional<GameMessage> lastAction_;
-    std::optional<GameMessage> lastWord_;
-    std::optional<GameMessage> lastPlayerInfo_;
 };

@@ -138,15 +138,26 @@ TEST(PlayerThreads, TypedOnOneThreadWhileAnotherTakesItsFrames) {
         taken.insert(taken.end(), codes.begin(), codes.end());
         ++frames;
         if (local.IsWordComplete()) {
+            // The word change in the order of the game's word flow: states change under "Draw"
+            // alone, the automata under "Input" and "Draw".
             ++words;
-            NamedLockGuard inputGuard(inputLock, __FILE__);
             {
                 NamedLockGuard drawGuard(drawLock, __FILE__);
                 local.SetPoint(local.GetPoint() + 10);
+                local.SetState(players::StateOf(GameStateKind::WaitWord));
+            }
+            {
+                NamedLockGuard inputGuard(inputLock, __FILE__);
+                NamedLockGuard drawGuard(drawLock, __FILE__);
                 InputAutomaton::DeleteAll();
                 local.SetWord(reading);
                 mirror.SetWord(reading);
             }
+            {
+                NamedLockGuard drawGuard(drawLock, __FILE__);
+                local.SetState(players::StateOf(GameStateKind::Game));
+            }
+            NamedLockGuard inputGuard(inputLock, __FILE__);
             local.DiscardInput();
             std::vector<KeyCode> dropped;
             while (mirror.HasActions()) {
