@@ -10,9 +10,9 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
+TSAN_DIR := build/tsan
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 300
-TSAN_DIR := build/tsan
 DIST_DIR := $(CURDIR)/build/dist
 
 
@@ -43,6 +43,18 @@ test: packages format-check
 	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5
 
+# Only the test programs listed in QUELLAN_TSAN_TESTS (CMakeLists.txt) are built here. A report
+# fails the run. Address-space randomisation is turned off for the run where the system allows
+# it: the sanitizer's fixed memory layout cannot live with the widest randomisation of newer
+# kernels.
+NO_ASLR = $(shell setarch $$(uname -m) -R true >/dev/null 2>&1 && echo setarch $$(uname -m) -R)
+test-tsan: packages
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLAN_TSAN=ON
+	cmake --build $(TSAN_DIR) --target tsan_tests -j $(JOBS)
+	cd $(TSAN_DIR) && \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  $(NO_ASLR) ctest --output-on-failure -j $(JOBS) --timeout 600
+
 fuzz: packages
 	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SECONDS)
 
@@ -55,19 +67,6 @@ fuzz-run:
 	cd $(FUZZ_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
-
-
-# Only the test programs listed in QUELLAN_TSAN_TESTS (CMakeLists.txt) are built here. A report
-# fails the run. Address-space randomisation is turned off for the run where the system allows
-# it: the sanitizer's fixed memory layout cannot live with the widest randomisation of newer
-# kernels.
-NO_ASLR = $(shell setarch $$(uname -m) -R true >/dev/null 2>&1 && echo setarch $$(uname -m) -R)
-test-tsan: packages
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLAN_TSAN=ON
-	cmake --build $(TSAN_DIR) --target tsan_tests -j $(JOBS)
-	cd $(TSAN_DIR) && \
-	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  $(NO_ASLR) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: packages
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAN_TESTS=OFF -DQUELLAN_BENCH=ON
