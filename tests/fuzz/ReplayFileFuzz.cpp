@@ -5,6 +5,7 @@
 #include "common/foundation/myexception.h"
 #include "game/core/MessageHolder.h"
 #include "game/version/PellumConst.h"
+#include "tests/game/core/ReplayTestSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,23 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Entry {
-    int sender;
-    GameMessage message;
-};
-
-std::vector<Entry> Drain(MessageHolder& holder) {
-    std::vector<Entry> entries;
-    int sender = 0;
-    while (const GameMessage* message = holder.Next(sender)) {
-        entries.push_back({sender, *message});
-    }
-    return entries;
-}
-
-} // namespace
+using replay_test::Drain;
+using replay_test::Entry;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -116,6 +116,18 @@ protected:
         }
     }
 
+    static void ExpectRow(const HistoryPlayerRow& row, const HistoryPlayerRow& expected) {
+        EXPECT_EQ(row.name, expected.name);
+        EXPECT_EQ(row.inputMethod, expected.inputMethod);
+        EXPECT_EQ(row.level, expected.level);
+        EXPECT_EQ(row.handicap, expected.handicap);
+        EXPECT_EQ(row.complete, expected.complete);
+        EXPECT_EQ(row.speed, expected.speed);
+        EXPECT_EQ(row.accuracy, expected.accuracy);
+        EXPECT_EQ(row.totalpoint, expected.totalpoint);
+        EXPECT_EQ(row.localplayer, expected.localplayer);
+    }
+
     static std::vector<std::u16string> RowNames(const GameRecord& record) {
         std::vector<std::u16string> names;
         for (const HistoryPlayerRow& row : record.rows) {
@@ -137,16 +149,7 @@ TEST_F(HistoryTest, ReadsAndWritesTheFileExactly) {
     const GameRecord& first = history.GetRecord(0);
     EXPECT_EQ(first.date, DateTime(2008, 1, 2, 3, 4, 5));
     ASSERT_EQ(first.rows.size(), 2u);
-    const HistoryPlayerRow& alice = first.rows[0];
-    EXPECT_EQ(alice.name, u"alice");
-    EXPECT_EQ(alice.inputMethod, Method(kQwerty));
-    EXPECT_EQ(alice.handicap, 1.5);
-    EXPECT_EQ(alice.level, 2);
-    EXPECT_EQ(alice.complete, 30);
-    EXPECT_EQ(alice.speed, 310);
-    EXPECT_EQ(alice.accuracy, 97);
-    EXPECT_EQ(alice.totalpoint, 30070);
-    EXPECT_TRUE(alice.localplayer);
+    ExpectRow(first.rows[0], {u"alice", Method(kQwerty), 2, 1.5, 30, 310, 97, 30070, true});
     EXPECT_EQ(first.rows[1].inputMethod, Method(kDvorak));
     EXPECT_FALSE(first.rows[1].localplayer);
 
@@ -285,15 +288,7 @@ TEST_F(HistoryTest, AddGameRanksRowsByTheWinnerMode) {
     history.AddGame(roster, local);
     EXPECT_EQ(RowNames(history.GetRecord(1)), (std::vector<std::u16string>{u"slow", u"local", u"fast"}));
 
-    const HistoryPlayerRow& row = history.GetRecord(1).rows[1];
-    EXPECT_EQ(row.inputMethod, Method(kQwerty));
-    EXPECT_EQ(row.handicap, 1.5);
-    EXPECT_EQ(row.level, 3);
-    EXPECT_EQ(row.complete, 15);
-    EXPECT_EQ(row.speed, 200);
-    EXPECT_EQ(row.accuracy, 100);
-    EXPECT_EQ(row.totalpoint, 10000);
-    EXPECT_TRUE(row.localplayer);
+    ExpectRow(history.GetRecord(1).rows[1], {u"local", Method(kQwerty), 3, 1.5, 15, 200, 100, 10000, true});
     EXPECT_FALSE(history.GetRecord(1).rows[0].localplayer);
     EXPECT_GE(history.GetRecord(1).date.year, 2024);
 

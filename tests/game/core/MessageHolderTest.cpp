@@ -40,21 +40,6 @@ std::string SaveToString(MessageHolder& holder) {
     return out.str();
 }
 
-struct Entry {
-    int sender;
-    GameMessage message;
-};
-
-// Every record the iterator yields, in order.
-std::vector<Entry> Drain(MessageHolder& holder) {
-    std::vector<Entry> entries;
-    int sender = 0;
-    while (const GameMessage* message = holder.Next(sender)) {
-        entries.push_back({sender, *message});
-    }
-    return entries;
-}
-
 GameMessage Action(int frame, int typing, int real, std::vector<KeyCode> keys) {
     return GameMessage::BuildAction({frame, typing, real, std::move(keys)});
 }

@@ -1,8 +1,12 @@
-// Byte helpers for building replay contents by hand and an independent CRC-16/X-25.
+// Byte helpers for building replay contents by hand, an independent CRC-16/X-25, and the
+// records a holder yields.
 #pragma once
+
+#include "game/core/MessageHolder.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace replay_test {
 
@@ -44,6 +48,21 @@ inline std::string Record(std::int32_t sender, std::int32_t kind,
 // The content with its check value appended.
 inline std::string WithCheck(const std::string& content) {
     return content + BigEndian(Crc16X25(content));
+}
+
+struct Entry {
+    int sender;
+    GameMessage message;
+};
+
+// Every record the holder's iterator yields, in order.
+inline std::vector<Entry> Drain(MessageHolder& holder) {
+    std::vector<Entry> entries;
+    int sender = 0;
+    while (const GameMessage* message = holder.Next(sender)) {
+        entries.push_back({sender, *message});
+    }
+    return entries;
 }
 
 } // namespace replay_test
