@@ -17,7 +17,7 @@
 //                message's fields, every field int32 little-endian (the in-memory order)
 //   check value  int32, big-endian: CRC-16/X-25 of every byte before it (upper 16 bits zero)
 // There is no record count: the records end where exactly 4 bytes remain. The replay viewer
-// reads the same file with Load. Sender id 0 never occurs in a file.
+// reads the same file with Load. The game records no sender id 0; playback takes it as the end.
 //
 // Threads: Add may be called from any thread (the session's receive threads, the exec thread)
 // and takes the holder's lock "MessageHolder". Save takes it too, so a message arriving at
