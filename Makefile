@@ -60,7 +60,7 @@ fuzz: packages
 
 # The fuzz build holds only the fuzz targets and the libraries they link.
 fuzz-run:
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DQUELLAN_TESTS=OFF -DQUELLAN_FUZZ=ON -DQUELLAN_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)

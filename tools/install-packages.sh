@@ -16,6 +16,8 @@ PACKAGES=(
   timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
   # servers the network tests start on loopback
   nginx-light tinyproxy
+  # window server and synthetic input for the tests that need a real X display
+  xvfb xdotool qt6-qpa-plugins
 )
 
 missing=()

@@ -15,32 +15,18 @@
 
 namespace {
 
-// Appends one field per byte, sign-extended.
-void AppendBytes(std::vector<std::int32_t>& ints, const std::string& bytes) {
-    for (char byte : bytes) {
+// Appends one field per byte (of a std::string or a byte vector), sign-extended.
+template <class Bytes> void AppendBytes(std::vector<std::int32_t>& ints, const Bytes& bytes) {
+    for (auto byte : bytes) {
         ints.push_back(static_cast<std::int32_t>(static_cast<signed char>(byte)));
     }
 }
 
-void AppendBytes(std::vector<std::int32_t>& ints, const std::vector<std::uint8_t>& bytes) {
-    for (std::uint8_t byte : bytes) {
-        ints.push_back(static_cast<std::int32_t>(static_cast<signed char>(byte)));
-    }
-}
-
-// The low 8 bits of `count` fields.
-std::string TakeBytes(const std::int32_t* fields, std::size_t count) {
-    std::string bytes(count, '\0');
+// The low 8 bits of `count` fields, as a std::string or a byte vector.
+template <class Bytes = std::string> Bytes TakeBytes(const std::int32_t* fields, std::size_t count) {
+    Bytes bytes(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<char>(fields[i] & 0xFF);
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> TakeByteVector(const std::int32_t* fields, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(fields[i] & 0xFF);
+        bytes[i] = static_cast<typename Bytes::value_type>(fields[i] & 0xFF);
     }
     return bytes;
 }
@@ -326,11 +312,11 @@ GameMessage::PlayerInfoFields GameMessage::GetPlayerInfo() const {
     if (count >= 5) {
         const std::size_t l1 = static_cast<std::size_t>(f[4]);
         info.hasMethodSettings = true;
-        info.methodSettings = TakeByteVector(f + 5, l1);
+        info.methodSettings = TakeBytes<std::vector<std::uint8_t>>(f + 5, l1);
         if (count >= 6 + l1) {
             const std::size_t l2 = static_cast<std::size_t>(f[5 + l1]);
             info.hasPreferences = true;
-            info.preferences = TakeByteVector(f + 6 + l1, l2);
+            info.preferences = TakeBytes<std::vector<std::uint8_t>>(f + 6 + l1, l2);
         }
     }
     return info;

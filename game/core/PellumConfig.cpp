@@ -13,6 +13,7 @@
 #include "game/version/GameFixedValues.h"
 #include "platform/LogWriter.h"
 
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -47,7 +48,9 @@ int ColorToSetting(const Color& color) {
     return color.GetRed() * 65536 + color.GetGreen() * 256 + color.GetBlue();
 }
 
-std::u16string SavedHex(const InputMethodCustom* settings) {
+// The saved bytes of a method settings or spelling-preference object as lower-case hex; empty
+// for an object without bytes.
+template <class Settings> std::u16string SavedHex(const Settings* settings) {
     if (settings == nullptr || settings->GetSize() <= 0) {
         return std::u16string();
     }
@@ -57,14 +60,19 @@ std::u16string SavedHex(const InputMethodCustom* settings) {
     return BytesToHex(length, bytes.data());
 }
 
-std::u16string SavedHex(const InputCustom* preferences) {
-    if (preferences == nullptr || preferences->GetSize() <= 0) {
-        return std::u16string();
+// The object of method `id` in `objects`, made by `make` from the method when absent; null for an
+// id that names no registered method.
+template <class Object, class Make>
+Object* FindOrMake(std::map<int, std::unique_ptr<Object>>& objects, int id, Make make) {
+    InputMethodFactory* factory = InputMethodManager::GetInstance()->FindFactory(id);
+    if (factory == nullptr) {
+        return nullptr;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(preferences->GetSize()));
-    int length = 0;
-    preferences->Save(bytes.data(), length);
-    return BytesToHex(length, bytes.data());
+    std::unique_ptr<Object>& slot = objects[id];
+    if (!slot) {
+        slot = make(*factory->Create());
+    }
+    return slot.get();
 }
 
 } // namespace
@@ -110,27 +118,12 @@ PellumConfig::~PellumConfig() {
 }
 
 InputCustom* PellumConfig::GetInputCustom(int id) {
-    InputMethodFactory* factory = InputMethodManager::GetInstance()->FindFactory(id);
-    if (factory == nullptr) {
-        return nullptr;
-    }
-    std::unique_ptr<InputCustom>& slot = inputCustoms[id];
-    if (!slot) {
-        slot = factory->Create()->CreateInputCustom();
-    }
-    return slot.get();
+    return FindOrMake(inputCustoms, id, [](const InputMethod& method) { return method.CreateInputCustom(); });
 }
 
 InputMethodCustom* PellumConfig::GetInputMethodCustom(int id) {
-    InputMethodFactory* factory = InputMethodManager::GetInstance()->FindFactory(id);
-    if (factory == nullptr) {
-        return nullptr;
-    }
-    std::unique_ptr<InputMethodCustom>& slot = inputMethodCustoms[id];
-    if (!slot) {
-        slot = factory->Create()->CreateInputMethodCustom();
-    }
-    return slot.get();
+    return FindOrMake(inputMethodCustoms, id,
+                      [](const InputMethod& method) { return method.CreateInputMethodCustom(); });
 }
 
 void PellumConfig::Read() {
