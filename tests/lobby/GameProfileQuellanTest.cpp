@@ -3,6 +3,11 @@
 #include "lobby/GameProfileQuellan.h"
 #include "common/foundation/ApplicationConfig.h"
 #include "common/foundation/Crypt.h"
+#include "game/core/PellumConfig.h"
+#include "game/core/Ranking.h"
+#include "game/input/InputMethod.h"
+#include "game/input/InputMethodFactory.h"
+#include "game/input/InputMethodManager.h"
 #include "game/version/GameFixedValues.h"
 #include "lobby/GameProfileDialogs.h"
 #include "lobby/GameProfileFactoryQuellan.h"
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -75,6 +81,34 @@ TEST(GameProfileQuellan, TheLevelIsTheBestTotalOfTheOfficialWordLists) {
     for (const Case& c : cases) {
         EXPECT_EQ(LevelOf(profile, c.csv), c.level) << c.name;
     }
+}
+
+// The game writes its score file with its own ranking; the lobby reads it on its own: both must
+// agree on the format.
+TEST(GameProfileQuellan, ReadsTheScoreFileTheGameWrites) {
+    UserLanguage english("en");
+    WorkingFolder folder;
+    PellumConfig::GetInstance(); // registers the five input methods
+    Ranking ranking;
+    for (const auto& [wordCrc, method, speed] :
+         {std::tuple{GameFixedValues::kOfficialWordListCrcs[1], 2, 300}, std::tuple{4660, 0, 900}}) {
+        auto entry = std::make_unique<RankingEntry>();
+        entry->version = 203;
+        entry->wordcrc = wordCrc;
+        entry->name = u"たろう, \"the\" typist";
+        entry->date = DateTime(2008, 1, 2, 3, 4, 5);
+        entry->speed = speed;
+        entry->accuracy = 95;
+        entry->complete = 30;
+        entry->inputMethod = InputMethodManager::GetInstance()->FindFactory(method)->Create();
+        ranking.Insert(std::move(entry));
+    }
+    std::stringstream file;
+    ranking.Write(file);
+    PellumConfig::DeleteInstance();
+    // 300 x 95 on NICOLA (factor 1.7) is 48450; the unofficial 900 x 95 does not count.
+    GameProfileQuellan profile(u"");
+    EXPECT_EQ(ToUtf8(profile.LevelText(file)), "Lv 4(NICOLA) ");
 }
 
 TEST(GameProfileQuellan, WithTheLevelTypeOnOnlyTheChosenMethodCounts) {
