@@ -14,6 +14,7 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "game/input/InputMethodManager.h"
+#include "game/shell/LookupAnswer.h"
 #include "game/shell/UploadForm.h"
 #include "game/version/GameFixedValues.h"
 #include "platform/LogWriter.h"
@@ -99,15 +100,6 @@ QString PasswordFromKept(const std::u16string& kept) {
 
 // The open dialog's filter: description and pattern, each ended by a NUL, and a closing NUL.
 constexpr std::u16string_view kWordFilter = u"Word Files(*.txt)\0*.txt\0\0"sv;
-
-std::u16string Trimmed(const std::u16string& text) {
-    const std::u16string blanks = u" \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::u16string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 } // namespace
 
@@ -232,7 +224,8 @@ void CUploadDialog::LoadSettings() {
                : UploadForm::kNew;
     comment = QString::fromStdU16String(config_->uploaderComment);
     url = QString::fromStdU16String(config_->uploaderUrl);
-    inputMethod = InputMethodManager::IsValidId(config_->uploaderInputMethod) ? config_->uploaderInputMethod : 0;
+    inputMethod =
+        InputMethodManager::IsValidId(config_->uploaderInputMethod) ? config_->uploaderInputMethod : 0;
     password = PasswordFromKept(config_->uploaderPassword);
 }
 
@@ -315,18 +308,19 @@ bool CUploadDialog::LookUpAddress(std::u16string& address) {
     HTTP& http = Client();
     try {
         http.Request(u"GET", config_->rankingLocationUrl);
-        address = Trimmed(ToWide(http.GetResponseBody(), true));
-        return true;
     } catch (const NetworkHelper::network_error& e) {
-        LOG_LINE(kLogFailure, u"CUploadDialog: ランキングサーバの検索に失敗[" + std::u16string(e.what()) + u"]");
+        LOG_LINE(kLogFailure,
+                 u"CUploadDialog: ランキングサーバの検索に失敗[" + std::u16string(e.what()) + u"]");
         NetworkHelper::Cleanup();
         ShowMessage(e.what());
-    } catch (const myexception& e) {
-        // An answer that is not Shift-JIS text names no address.
-        LOG_LINE(kLogFailure, u"CUploadDialog: ランキングサーバの応答を読めません[" + std::u16string(e.what()) + u"]");
-        ShowMessage(e.what());
+        return false;
     }
-    return false;
+    address = WebAddressInAnswer(http.GetResponseBody(), {u"http", u"https"});
+    if (address.empty()) {
+        LOG_LINE(kLogFailure, u"CUploadDialog: ランキングサーバの応答がアドレスではありません[" +
+                                  config_->rankingLocationUrl + u"]");
+    }
+    return true;
 }
 
 std::string CUploadDialog::GatherScoreData() {
@@ -413,15 +407,11 @@ void CUploadDialog::OnShowRanking() {
     if (!LookUpAddress(address)) {
         return;
     }
-    const QUrl page(QString::fromStdU16String(address), QUrl::StrictMode);
-    const QString scheme = page.scheme().toLower();
-    if (!page.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) ||
-        page.host().isEmpty()) {
-        LOG_LINE(kLogFailure, u"CUploadDialog: ランキングページのアドレスではありません[" + address + u"]");
+    if (address.empty()) {
         ShowMessage(kNotRankingPage);
         return;
     }
-    if (!OpenAddress(page)) {
+    if (!OpenAddress(QUrl(QString::fromStdU16String(address)))) {
         LOG_LINE(kLogFailure, u"CUploadDialog: ランキングページを開けません[" + address + u"]");
     }
 }

@@ -94,8 +94,9 @@ private:
     // Runs an action; a failure that leaves it is logged and shown, never passed to Qt.
     void Guarded(void (CUploadDialog::*action)());
 
-    // The upload address from the ranking lookup, blanks and line ends around it dropped. A
-    // network failure calls NetworkHelper::Cleanup, shows its text and gives nothing.
+    // Asks the ranking lookup for its address: an http or https address, blanks and line ends
+    // around it dropped, or empty when the answer is none (WebAddressInAnswer). A network failure
+    // calls NetworkHelper::Cleanup, shows its text and returns false.
     bool LookUpAddress(std::u16string& address);
     // The score fields to send; empty (after saying why) when there are none.
     std::string GatherScoreData();

@@ -33,8 +33,8 @@ void KeyArrayChip::Draw(QPainter& painter) const {
         }
         const Point& at = origins[position];
         // The text's top-left corner at the origin (a point would place the baseline there).
-        painter.drawText(QRect(at.x, at.y, rect_.Width(), rect_.Height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                         QString::fromStdU16String(text));
+        painter.drawText(QRect(at.x, at.y, rect_.Width(), rect_.Height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdU16String(text));
     }
     painter.restore();
 }

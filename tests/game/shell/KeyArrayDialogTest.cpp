@@ -170,7 +170,8 @@ TEST(KeyArrayChart, LabelsOfEveryInputMethod) {
         bool anyThumb = false;
         for (const auto& chip : chart.GetChips()) {
             const Labels& shown = chip->GetLabels();
-            anyThumb = anyThumb || shown.count(KeyArrayChip::kTopLeft) || shown.count(KeyArrayChip::kTopRight);
+            anyThumb =
+                anyThumb || shown.count(KeyArrayChip::kTopLeft) || shown.count(KeyArrayChip::kTopRight);
             for (const auto& [position, text] : shown) {
                 EXPECT_FALSE(text.empty()) << c.method;
             }

@@ -25,7 +25,8 @@ TEST(KeyArrayOnX, TheChartOfEveryInputMethod) {
     const char* names[] = {"qwerty", "jis-kana", "nicola", "50on-kana", "dvorak"};
     for (int id = 0; id < 5; ++id) {
         const std::string log = dir / (std::string(names[id]) + ".log");
-        auto probe = display.Start({KEY_ARRAY_PROBE, std::to_string(id), "40", "530"}, dir.Path().string(), log);
+        auto probe =
+            display.Start({KEY_ARRAY_PROBE, std::to_string(id), "40", "530"}, dir.Path().string(), log);
         ASSERT_TRUE(probe->Started()) << probe->Failure();
         const std::string chart = xdotool.WaitForWindow("^キー配列$");
         ASSERT_FALSE(chart.empty()) << TempDir::ReadFile(log);
@@ -35,7 +36,8 @@ TEST(KeyArrayOnX, TheChartOfEveryInputMethod) {
         EXPECT_NE(geometry.output.find("Position: 40,530"), std::string::npos) << geometry.output;
         EXPECT_NE(geometry.output.find("Geometry: 674x209"), std::string::npos) << geometry.output;
 
-        const std::string shot = QUELLAN_BINARY_DIR "/screenshots/key-array-" + std::string(names[id]) + ".png";
+        const std::string shot =
+            QUELLAN_BINARY_DIR "/screenshots/key-array-" + std::string(names[id]) + ".png";
         ASSERT_TRUE(display.Screenshot(shot, chart)) << shot;
         const QImage picture(QString::fromStdString(shot));
         ASSERT_EQ(picture.size(), QSize(674, 209));

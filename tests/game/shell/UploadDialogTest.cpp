@@ -74,15 +74,17 @@ LoopbackServer::Script RankingServer(std::string reply, std::string lookup = "")
         const std::string request = LoopbackServer::ReadRequest(fd);
         server.Record(request);
         if (request.rfind("GET ", 0) == 0) {
-            LoopbackServer::SendAll(fd, "HTTP/1.0 200 OK\r\n\r\n" +
-                                            (lookup.empty() ? server.Url("/cgi/upload.pl") + "\r\n" : lookup));
+            LoopbackServer::SendAll(fd,
+                                    "HTTP/1.0 200 OK\r\n\r\n" +
+                                        (lookup.empty() ? server.Url("/cgi/upload.pl") + "\r\n" : lookup));
         } else {
             LoopbackServer::SendAll(fd, reply);
         }
     };
 }
 
-const std::string kAccepted = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + ToNarrow(u"登録しました。", true);
+const std::string kAccepted =
+    "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + ToNarrow(u"登録しました。", true);
 
 class UploadDialogTest : public ::testing::Test {
 protected:
@@ -292,18 +294,65 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
         std::vector<std::u16string> shown;
         bool posted;
     } cases[] = {
-        {"passwords differ", "1003", u"word\\word.txt", 0, kGood, "other", {CUploadDialog::kPasswordMismatch}, false},
-        {"list not official", "1003", u"word\\mine.txt", 0, kGood, nullptr, {CUploadDialog::kNotOfficial}, false},
-        {"list missing", "1004", u"word\\none.txt", 0, kGood, nullptr, {u"word\\none.txt がありません。"}, false},
-        {"score file missing", "1004", u"word\\word.txt", 0, kMissing, nullptr, {CUploadDialog::kScoreFileUnreadable},
+        {"passwords differ",
+         "1003",
+         u"word\\word.txt",
+         0,
+         kGood,
+         "other",
+         {CUploadDialog::kPasswordMismatch},
+         false},
+        {"list not official",
+         "1003",
+         u"word\\mine.txt",
+         0,
+         kGood,
+         nullptr,
+         {CUploadDialog::kNotOfficial},
+         false},
+        {"list missing",
+         "1004",
+         u"word\\none.txt",
+         0,
+         kGood,
+         nullptr,
+         {u"word\\none.txt がありません。"},
+         false},
+        {"score file missing",
+         "1004",
+         u"word\\word.txt",
+         0,
+         kMissing,
+         nullptr,
+         {CUploadDialog::kScoreFileUnreadable},
          false},
         {"score file damaged", "1004", u"word\\word.txt", 0, kDamaged, nullptr, {damaged}, false},
-        {"no score for the method", "1003", u"word/word.txt", 2, kGood, nullptr, {CUploadDialog::kNoData}, false},
+        {"no score for the method",
+         "1003",
+         u"word/word.txt",
+         2,
+         kGood,
+         nullptr,
+         {CUploadDialog::kNoData},
+         false},
         // A password change goes out without score fields, whatever kept the score back.
-        {"change, list not official", "1007", u"word\\mine.txt", 0, kGood, nullptr,
-         {CUploadDialog::kNotOfficial, accepted}, true},
+        {"change, list not official",
+         "1007",
+         u"word\\mine.txt",
+         0,
+         kGood,
+         nullptr,
+         {CUploadDialog::kNotOfficial, accepted},
+         true},
         {"change, no score", "1007", u"word\\word.txt", 2, kGood, nullptr, {accepted}, true},
-        {"change, score file damaged", "1007", u"word\\word.txt", 0, kDamaged, nullptr, {damaged, accepted}, true},
+        {"change, score file damaged",
+         "1007",
+         u"word\\word.txt",
+         0,
+         kDamaged,
+         nullptr,
+         {damaged, accepted},
+         true},
     };
     for (const auto& c : cases) {
         fs::remove("score.qk");
@@ -360,7 +409,8 @@ TEST_F(UploadDialogTest, AFailedLookupIsShownAndThePostToNoAddressFailsInTurn) {
     WriteScores({{0x4EB1, 0, 250}});
     int port = 0;
     ::close(LoopbackServer::Listen(1, port)); // a port nobody listens on any more
-    config_->rankingLocationUrl = u"http://127.0.0.1:" + FromUtf8(std::to_string(port)) + u"/ranking_location.pl";
+    config_->rankingLocationUrl =
+        u"http://127.0.0.1:" + FromUtf8(std::to_string(port)) + u"/ranking_location.pl";
     const std::vector<std::u16string> expected = {FailureOf(u"GET", config_->rankingLocationUrl),
                                                   FailureOf(u"POST", u"")};
     NetworkHelper::Startup();
@@ -377,7 +427,9 @@ TEST_F(UploadDialogTest, TheRankingPageOpensOnlyAtAWebAddress) {
         std::vector<QUrl> opened;
         std::vector<std::u16string> shown;
     } cases[] = {
-        {"http://rank.example/quellan/?top=1\r\n", {QUrl(QStringLiteral("http://rank.example/quellan/?top=1"))}, {}},
+        {"http://rank.example/quellan/?top=1\r\n",
+         {QUrl(QStringLiteral("http://rank.example/quellan/?top=1"))},
+         {}},
         {"  https://rank.example/  ", {QUrl(QStringLiteral("https://rank.example/"))}, {}},
         {"file:///etc/passwd", {}, {CUploadDialog::kNotRankingPage}},
         {"/usr/bin/xterm", {}, {CUploadDialog::kNotRankingPage}},
@@ -394,7 +446,8 @@ TEST_F(UploadDialogTest, TheRankingPageOpensOnlyAtAWebAddress) {
     // After a failed lookup nothing opens; the failure is shown.
     int port = 0;
     ::close(LoopbackServer::Listen(1, port));
-    config_->rankingLocationUrl = u"http://127.0.0.1:" + FromUtf8(std::to_string(port)) + u"/ranking_location.pl";
+    config_->rankingLocationUrl =
+        u"http://127.0.0.1:" + FromUtf8(std::to_string(port)) + u"/ranking_location.pl";
     const std::u16string failure = FailureOf(u"GET", config_->rankingLocationUrl);
     NetworkHelper::Startup();
     const auto& dialog = Run([](RecordingUploadDialog& dialog) { Click(dialog, "1005"); });

@@ -1,10 +1,10 @@
 // The score upload's form as bytes: escaping, the score fields, the account fields in every mode,
 // and which local score is chosen.
+#include "game/shell/UploadForm.h"
 #include "common/foundation/KanjiWriter.h"
 #include "game/core/Ranking.h"
 #include "game/input/InputMethodNICOLA.h"
 #include "game/input/InputMethodQwerty.h"
-#include "game/shell/UploadForm.h"
 
 #include <gtest/gtest.h>
 
