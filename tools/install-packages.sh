@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config git clang-format
+  # the fuzz build (libFuzzer and the sanitizers of clang)
+  clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # libraries
