@@ -51,6 +51,7 @@ public:
     bool OnCmdMsg(int command, CommandState* state) override;
 
 protected:
+    void OnDocumentChanged() override { UpdateCommandUI(); }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -58,6 +58,7 @@ bool SingleDocumentFrame::OnFileNew() {
     }
     const bool made = document_.OnNewDocument();
     UpdateFrameTitle();
+    OnDocumentChanged();
     return made;
 }
 
@@ -111,10 +112,12 @@ SingleDocumentFrame::OpenResult SingleDocumentFrame::TryOpen(const std::u16strin
             document_.OnNewDocument();
         }
         UpdateFrameTitle();
+        OnDocumentChanged();
         return OpenResult::kFailed;
     }
     document_.SetModifiedFlag(false);
     AdoptPath(full);
+    OnDocumentChanged();
     return OpenResult::kOpened;
 }
 
@@ -181,13 +184,12 @@ bool SingleDocumentFrame::DoSave(const std::u16string& path, bool adopt) {
         }
         target = AbsolutePath(dialog.GetPathName());
     }
-    if (!document_.OnSaveDocument(target)) {
-        return false;
-    }
-    if (adopt) {
+    const bool saved = document_.OnSaveDocument(target);
+    if (saved && adopt) {
         AdoptPath(target);
     }
-    return true;
+    OnDocumentChanged();
+    return saved;
 }
 
 void SingleDocumentFrame::AdoptPath(const std::u16string& path) {

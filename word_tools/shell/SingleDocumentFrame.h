@@ -62,6 +62,9 @@ public:
     void SetRecentFileMenu(QMenu* menu, QAction* placeholder);
 
 protected:
+    // Called after every new, open (also a failed one) and save, once the title is up to date;
+    // a frame brings its commands' states up to date here.
+    virtual void OnDocumentChanged() {}
     // Closing asks SaveModified first.
     void closeEvent(QCloseEvent* event) override;
     // A file dropped on the window opens as with Open (the first local file when several come).

@@ -62,12 +62,8 @@ CMainFrame::CMainFrame(CMirrinDoc& document, RecentFileList& recentFiles, QWidge
         {kAppAbout, [this] { OnAppAbout(this); }},
     };
     for (const auto& [command, action] : actions_) {
-        connect(action, &QAction::triggered, this, [this, command = command, work = run.at(command)] {
-            // A key may arrive before the states were brought up to date: run only what is enabled now.
-            UpdateCommandUI();
-            if (GetAction(command)->isEnabled()) {
-                work();
-            }
+        connect(action, &QAction::triggered, this, [this, work = run.at(command)] {
+            work();
             UpdateCommandUI();
         });
     }

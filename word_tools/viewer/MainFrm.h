@@ -39,6 +39,9 @@ public:
     // The about box.
     static void OnAppAbout(QWidget* parent);
 
+protected:
+    void OnDocumentChanged() override { UpdateCommandUI(); }
+
 private:
     QAction* MakeAction(int command, const QString& text, const QList<QKeySequence>& keys = {});
 

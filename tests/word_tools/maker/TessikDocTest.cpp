@@ -73,10 +73,13 @@ TEST(HistoryStack, KeepsItsPositionBetweenTheDoneAndTheUndoneGroups) {
 
 // ---- the document and its hints ----
 
-// Records every hint with the group it carried.
+// Records every hint with the group it carried, but for the status bar's word count queries.
 class HintRecorder : public DocumentView {
 public:
     void OnUpdate(DocumentView*, int hint, const UpdateHint& argument) override {
+        if (hint == kHintWordCount) {
+            return;
+        }
         hints.push_back(hint);
         groups.push_back(argument.group != nullptr ? *argument.group : EditGroup{});
         parts.push_back(argument.part);
