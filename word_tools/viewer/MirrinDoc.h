@@ -2,6 +2,7 @@
 #pragma once
 
 #include "word_tools/shell/CDocument.h"
+#include "word_tools/viewer/MirrinWordList.h"
 
 #include <string>
 #include <string_view>
@@ -16,16 +17,10 @@ class CMirrinView;
 // generator of that thread, which the constructor seeds with the millisecond clock.
 class CMirrinDoc final : public CDocument {
 public:
-    // One group of the file: its number in reading order (0 for the first) and its entries,
-    // each a display text and its reading.
-    struct Group {
-        int id = 0;
-        std::vector<std::pair<std::u16string, std::u16string>> entries;
-        bool operator==(const Group& other) const = default;
-    };
+    using Group = MirrinWordList::Group;
 
     // Lines of the file longer than this are read as several lines of at most this many characters.
-    static constexpr std::size_t kPieceLength = 255;
+    static constexpr std::size_t kPieceLength = MirrinWordList::kPieceLength;
     // A composed line holds at most this many characters; the rest of it is cut off.
     static constexpr std::size_t kLineLength = 255;
     // The view is emptied before an append when it holds more lines than this.
@@ -50,11 +45,7 @@ public:
     // the view keeping its text); then the view is filled.
     bool OnOpenDocument(const std::u16string& path) override;
 
-    // The groups of a word list file's bytes: read as text (CR LF as LF, ending at a byte 0x1A),
-    // line by line, each line in pieces of at most kPieceLength characters. A line that is only a
-    // line end starts a new group; any other is a display text whose reading is the next line,
-    // whatever it holds (an empty line is an empty reading). A display text with no line after
-    // it is dropped; a line that is not Shift-JIS ends the reading before it.
+    // The groups of a word list file's bytes, read by the viewer's own rules (MirrinWordList::Read).
     static std::vector<Group> ReadGroups(std::string_view bytes);
 
     // One line: for every group with entries, the display text of entry NextRandom() % count,
