@@ -16,3 +16,14 @@ public:
     // and does nothing else; without, carries the command out.
     virtual bool OnCmdMsg(int command, CommandState* state) = 0;
 };
+
+// The usual body of a target's case: with `state` fills in `enabled`; without runs `run` when
+// `enabled`. Returns true (the command is handled).
+template <typename Run> bool HandleCommand(CommandState* state, bool enabled, Run&& run) {
+    if (state != nullptr) {
+        state->enabled = enabled;
+    } else if (enabled) {
+        run();
+    }
+    return true;
+}

@@ -138,23 +138,15 @@ QAction* CMainFrame::GetAction(int command) const {
 }
 
 bool CMainFrame::OnCmdMsg(int command, CommandState* state) {
-    const auto handle = [state](bool enabled, auto&& run) {
-        if (state != nullptr) {
-            state->enabled = enabled;
-        } else if (enabled) {
-            run();
-        }
-        return true;
-    };
     switch (command) {
     case kFileSave:
-        return handle(true, [this] { OnFileSave(); });
+        return HandleCommand(state, true, [this] { OnFileSave(); });
     case kFileSaveAs:
-        return handle(true, [this] { OnFileSaveAs(); });
+        return HandleCommand(state, true, [this] { OnFileSaveAs(); });
     case kEditUndo:
-        return handle(document_.CanUndo(), [this] { document_.Undo(); });
+        return HandleCommand(state, document_.CanUndo(), [this] { document_.Undo(); });
     case kEditRedo:
-        return handle(document_.CanRedo(), [this] { document_.Redo(); });
+        return HandleCommand(state, document_.CanRedo(), [this] { document_.Redo(); });
     case kViewStatusBar:
         if (state != nullptr) {
             state->checked = !statusBar()->isHidden();
@@ -164,7 +156,7 @@ bool CMainFrame::OnCmdMsg(int command, CommandState* state) {
         return true;
     case kNextPane:
     case kPrevPane:
-        return handle(true, [this] { SwitchPane(); });
+        return HandleCommand(state, true, [this] { SwitchPane(); });
     default:
         return false;
     }

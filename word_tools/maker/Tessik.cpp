@@ -1,13 +1,10 @@
 // The word list maker program: start-up, the program's commands and the end of the run.
 #include "word_tools/maker/Tessik.h"
 
-#include "common/foundation/ApplicationProfile.h"
-#include "common/foundation/TextCodeSetup.h"
 #include "word_tools/maker/MainFrm.h"
 #include "word_tools/maker/TessikCommands.h"
 #include "word_tools/maker/TessikDoc.h"
 #include "word_tools/shell/AboutBox.h"
-#include "word_tools/shell/MessageBox.h"
 #include "word_tools/shell/WordToolStart.h"
 
 #include <QApplication>
@@ -22,31 +19,13 @@ CTessikApp::~CTessikApp() {
 }
 
 bool CTessikApp::InitInstance(QApplication& application) {
-    application.setApplicationName(QStringLiteral("Tessik"));
-    if (!SetupTextCodes()) {
-        ShowMessageBox(kStartupFailureText, QMessageBox::Ok, QMessageBox::Critical);
+    if (!WordToolStart::Prepare(application, QStringLiteral("Tessik"), u"Tessik_u.ini", recentFiles_,
+                                translator_)) {
         return false;
     }
-    translator_ = WordToolStart::LoadQtJapanese(application);
-    const std::u16string folder = WordToolStart::ProgramFolder();
-    if (folder.empty()) {
-        return false;
-    }
-    ApplicationProfile::GetInstance().SetPath(folder + u"Tessik_u.ini");
-    recentFiles_.ReadList();
-
     document_ = std::make_unique<CTessikDoc>();
     frame_ = std::make_unique<CMainFrame>(*document_, recentFiles_, this);
-    const std::u16string file = WordToolStart::CommandLineFile(QApplication::arguments());
-    if (!file.empty()) {
-        if (!frame_->OpenDocumentFile(file)) {
-            return false;
-        }
-    } else if (!frame_->OnFileNew()) {
-        return false;
-    }
-    frame_->show();
-    return true;
+    return WordToolStart::OpenFirstDocument(*frame_);
 }
 
 void CTessikApp::ExitInstance() {

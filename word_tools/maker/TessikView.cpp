@@ -89,32 +89,24 @@ void CTessikView::OnUpdate(DocumentView*, int hint, const UpdateHint& argument) 
 
 bool CTessikView::OnCmdMsg(int command, CommandState* state) {
     using namespace TessikCommands;
-    const auto handle = [state](bool enabled, auto&& run) {
-        if (state != nullptr) {
-            state->enabled = enabled;
-        } else if (enabled) {
-            run();
-        }
-        return true;
-    };
     const bool selected = !selectedItems().isEmpty();
     switch (command) {
     case kWordAdd:
-        return handle(true, [this] { OnWordAdd(); });
+        return HandleCommand(state, true, [this] { OnWordAdd(); });
     case kWordEdit:
-        return handle(selected, [this] { OnWordEdit(); });
+        return HandleCommand(state, selected, [this] { OnWordEdit(); });
     case kWordDelete:
-        return handle(selected, [this] { OnWordDelete(); });
+        return HandleCommand(state, selected, [this] { OnWordDelete(); });
     case kEditCopy:
-        return handle(selected, [this] { OnEditCopy(); });
+        return HandleCommand(state, selected, [this] { OnEditCopy(); });
     case kEditCut:
-        return handle(selected, [this] { OnEditCut(); });
+        return HandleCommand(state, selected, [this] { OnEditCut(); });
     case kEditPaste: {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return handle(data != nullptr && data->hasText(), [this] { OnEditPaste(); });
+        return HandleCommand(state, data != nullptr && data->hasText(), [this] { OnEditPaste(); });
     }
     case kEditSelectAll:
-        return handle(true, [this] { OnEditSelectAll(); });
+        return HandleCommand(state, true, [this] { OnEditSelectAll(); });
     default:
         return false;
     }

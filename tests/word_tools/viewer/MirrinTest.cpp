@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QPrinter>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -125,6 +126,15 @@ TEST_F(MirrinFrame, LinesJoinOneRandomDisplayTextOfEveryGroup) {
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.begin() + 3),
               (std::vector<std::u16string>{u"Bz", u"Ay", u"By"}));
+
+    // Space in the text shuffles too.
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frame_->GetView()->setFocus();
+    frame_->GetView()->Clear();
+    platform::SeedRandom(1);
+    QTest::keyClick(frame_->GetView(), Qt::Key_Space);
+    EXPECT_EQ(Lines(), lines);
 }
 
 TEST_F(MirrinFrame, ALineStopsAt255Characters) {
