@@ -211,9 +211,10 @@ void SingleDocumentFrame::FillRecentFileMenu() {
     recentPlaceholder_->setVisible(entries.empty());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const int index = static_cast<int>(i);
-        auto* action = new QAction(QString::fromStdU16String(u"&" + IntToString(index + 1) + u" " +
-                                                             ReplaceAll(entries[i], u"&", u"&&")),
-                                   recentMenu_);
+        // "&<n> <path>", an "&" of the path doubled so that it shows as itself.
+        std::u16string text(1, u'&');
+        text.append(IntToString(index + 1)).append(1, u' ').append(ReplaceAll(entries[i], u"&", u"&&"));
+        auto* action = new QAction(QString::fromStdU16String(text), recentMenu_);
         action->setObjectName(QStringLiteral("recent%1").arg(index + 1));
         connect(action, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
         recentMenu_->insertAction(recentPlaceholder_, action);
