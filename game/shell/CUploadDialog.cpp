@@ -251,14 +251,21 @@ void CUploadDialog::UpdateData(bool save) {
         url = urlEdit_->text();
         mode = modeGroup_->checkedId();
     } else {
-        wordEdit_->setText(wordFile);
+        // An edit is set only when its text differs: setting it moves the caret to the end and
+        // forgets the edit's undo steps, which would disturb typing (every keystroke updates).
+        const auto set = [](QLineEdit* edit, const QString& text) {
+            if (edit->text() != text) {
+                edit->setText(text);
+            }
+        };
+        set(wordEdit_, wordFile);
         methodCombo_->setCurrentIndex(inputMethod);
-        handleEdit_->setText(handle);
-        passwordEdit_->setText(password);
-        password2Edit_->setText(password2);
-        password3Edit_->setText(password3);
-        commentEdit_->setText(comment);
-        urlEdit_->setText(url);
+        set(handleEdit_, handle);
+        set(passwordEdit_, password);
+        set(password2Edit_, password2);
+        set(password3Edit_, password3);
+        set(commentEdit_, comment);
+        set(urlEdit_, url);
         if (QAbstractButton* button = modeGroup_->button(mode)) {
             button->setChecked(true);
         }

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,15 @@ TEST_F(UploadDialogTest, TheUploadButtonAndThePasswordEditsFollowTheMode) {
         EXPECT_TRUE(upload->isEnabled());
         Type(dialog, "1001", QString());
         EXPECT_FALSE(upload->isEnabled());
+
+        // Typing in the middle of a text keeps the caret there and the edit's undo steps.
+        auto* handle = Control<QLineEdit>(dialog, "1001");
+        handle->setText(QStringLiteral("taro"));
+        handle->setCursorPosition(1);
+        QTest::keyClick(handle, Qt::Key_X);
+        EXPECT_EQ(handle->text(), QStringLiteral("txaro"));
+        EXPECT_EQ(handle->cursorPosition(), 2);
+        EXPECT_TRUE(handle->isUndoAvailable());
 
         // The methods in id order, the word list as at construction.
         auto* methods = Control<QComboBox>(dialog, "1046");
