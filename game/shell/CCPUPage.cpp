@@ -3,6 +3,7 @@
 
 #include "game/shell/CRulePage.h"
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,18 +12,14 @@
 #include <QLineEdit>
 
 CCPUPage::CCPUPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiteral("CPU対戦"), parent) {
-    cpuBox_ = new QCheckBox(QStringLiteral("CPU対戦(&C)"), this);
-    cpuBox_->setObjectName(QStringLiteral("1103"));
-    speedEdit_ = new QLineEdit(this);
-    speedEdit_->setObjectName(QStringLiteral("1104"));
+    cpuBox_ = Named<QCheckBox>("1103", this, QStringLiteral("CPU対戦(&C)"));
+    speedEdit_ = Named<QLineEdit>("1104", this);
     speedEdit_->setFixedWidth(80);
-    speedLabel_ = MakeLabel(QStringLiteral("速度(&S)"), speedEdit_, QStringLiteral("1105"));
-    methodCombo_ = new QComboBox(this);
-    methodCombo_->setObjectName(QStringLiteral("1046"));
+    speedLabel_ = BuddyLabel(QStringLiteral("速度(&S)"), speedEdit_, this, "1105");
+    methodCombo_ = Named<QComboBox>("1046", this);
     methodCombo_->setMinimumWidth(140);
-    methodLabel_ = MakeLabel(QStringLiteral("入力方法(&I)"), methodCombo_, QStringLiteral("1108"));
-    sameBox_ = new QCheckBox(QStringLiteral("プレイヤーの入力方式と合わせる"), this);
-    sameBox_->setObjectName(QStringLiteral("1112"));
+    methodLabel_ = BuddyLabel(QStringLiteral("入力方法(&I)"), methodCombo_, this, "1108");
+    sameBox_ = Named<QCheckBox>("1112", this, QStringLiteral("プレイヤーの入力方式と合わせる"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(cpuBox_, 0, 0, 1, 3);

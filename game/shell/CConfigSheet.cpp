@@ -14,11 +14,11 @@
 #include "game/shell/CRulePage.h"
 #include "game/shell/CScreenPage.h"
 #include "game/shell/CSoundPage.h"
+#include "game/shell/DialogControls.h"
 #include "game/shell/SetupApplication.h"
 #include "game/shell/ShellMessage.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -55,8 +55,7 @@ void CConfigSheet::DeleteInstance() {
 
 CConfigSheet::CConfigSheet() : QDialog(nullptr) {
     setWindowTitle(QStringLiteral("設定"));
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_ = Named<QTabWidget>("tabs", this);
     rule_ = new CRulePage;
     network_ = new CNetworkPage;
     screen_ = new CScreenPage;
@@ -72,24 +71,14 @@ CConfigSheet::CConfigSheet() : QDialog(nullptr) {
     cpu_->rulePage = rule_;
     shown_.assign(pages_.size(), false);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancel(this, buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
     // Wide enough for every tab to show its caption without scrolling.
     resize(std::max(520, tabs_->tabBar()->sizeHint().width() + 40), 460);
 
-    connect(ok, &QPushButton::clicked, this, &CConfigSheet::accept);
-    connect(cancel, &QPushButton::clicked, this, &CConfigSheet::reject);
     connect(tabs_, &QTabWidget::currentChanged, this, &CConfigSheet::OnCurrentChanged);
 }
 

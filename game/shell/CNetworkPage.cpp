@@ -5,6 +5,7 @@
 #include "common/foundation/HTTP.h"
 #include "common/framework/DirectPlay.h"
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 #include "game/shell/ShellMessage.h"
 #include "platform/session/SessionTypes.h"
 
@@ -21,28 +22,23 @@
 
 CNetworkPage::CNetworkPage(QWidget* parent)
     : ConfigPage(kTemplateId, QStringLiteral("ネットワーク"), parent) {
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("1011"));
-    fixBox_ = new QCheckBox(QStringLiteral("ポートを固定する(&N)"), this);
-    fixBox_->setObjectName(QStringLiteral("1091"));
-    portEdit_ = new QLineEdit(this);
-    portEdit_->setObjectName(QStringLiteral("1003"));
+    list_ = Named<QListWidget>("1011", this);
+    fixBox_ = Named<QCheckBox>("1091", this, QStringLiteral("ポートを固定する(&N)"));
+    portEdit_ = Named<QLineEdit>("1003", this);
     portEdit_->setFixedWidth(80);
 
     auto* proxyBox = new QGroupBox(QStringLiteral("プロキシサーバ"), this);
-    proxyHostEdit_ = new QLineEdit(proxyBox);
-    proxyHostEdit_->setObjectName(QStringLiteral("1119"));
-    proxyPortEdit_ = new QLineEdit(proxyBox);
-    proxyPortEdit_->setObjectName(QStringLiteral("1128"));
+    proxyHostEdit_ = Named<QLineEdit>("1119", proxyBox);
+    proxyPortEdit_ = Named<QLineEdit>("1128", proxyBox);
     proxyPortEdit_->setFixedWidth(80);
     auto* proxyGrid = new QGridLayout(proxyBox);
-    proxyGrid->addWidget(MakeLabel(QStringLiteral("ホスト名(&P)"), proxyHostEdit_), 0, 0);
+    proxyGrid->addWidget(BuddyLabel(QStringLiteral("ホスト名(&P)"), proxyHostEdit_, this), 0, 0);
     proxyGrid->addWidget(proxyHostEdit_, 0, 1);
-    proxyGrid->addWidget(MakeLabel(QStringLiteral("ポート番号(&N)"), proxyPortEdit_), 1, 0);
+    proxyGrid->addWidget(BuddyLabel(QStringLiteral("ポート番号(&N)"), proxyPortEdit_, this), 1, 0);
     proxyGrid->addWidget(proxyPortEdit_, 1, 1, Qt::AlignLeft);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeLabel(QStringLiteral("ネットワーク選択(&N)"), list_));
+    layout->addWidget(BuddyLabel(QStringLiteral("ネットワーク選択(&N)"), list_, this));
     layout->addWidget(list_, 1);
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(fixBox_);

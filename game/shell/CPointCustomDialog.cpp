@@ -2,6 +2,7 @@
 #include "game/shell/CPointCustomDialog.h"
 
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,27 +15,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <string>
+
 namespace {
 
-QLineEdit* NumberEdit(const QString& id, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(id);
+QLineEdit* NumberEdit(const char* id, QWidget* parent) {
+    auto* edit = Named<QLineEdit>(id, parent);
     edit->setFixedWidth(64);
     edit->setAlignment(Qt::AlignRight);
     return edit;
-}
-
-QRadioButton* Radio(const QString& text, const QString& id, QButtonGroup* group, int value, QWidget* parent) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(id);
-    group->addButton(button, value);
-    return button;
-}
-
-QLabel* Label(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 bool IsMode(int value) {
@@ -49,7 +38,7 @@ CPointCustomDialog::CPointCustomDialog(QWidget* parent) : QDialog(parent) {
 
     auto* endBox = new QGroupBox(QStringLiteral("ゲームの終了条件"), this);
     auto* endRow = new QHBoxLayout(endBox);
-    targetEdit_ = NumberEdit(QStringLiteral("1072"), endBox);
+    targetEdit_ = NumberEdit("1072", endBox);
     endRow->addWidget(new QLabel(QStringLiteral("得点が"), endBox));
     endRow->addWidget(targetEdit_);
     endRow->addWidget(new QLabel(QStringLiteral("点に達する"), endBox));
@@ -60,35 +49,34 @@ CPointCustomDialog::CPointCustomDialog(QWidget* parent) : QDialog(parent) {
     auto* winnerRow = new QHBoxLayout(winnerBox);
     winnerGroup_ = new QButtonGroup(this);
     winnerRow->addWidget(
-        Radio(QStringLiteral("トータルポイント(&T)"), QStringLiteral("1053"), winnerGroup_, 0, winnerBox));
-    winnerRow->addWidget(
-        Radio(QStringLiteral("対戦用点数(&P)"), QStringLiteral("1054"), winnerGroup_, 1, winnerBox));
+        NamedRadio("1053", QStringLiteral("トータルポイント(&T)"), winnerGroup_, 0, winnerBox));
+    winnerRow->addWidget(NamedRadio("1054", QStringLiteral("対戦用点数(&P)"), winnerGroup_, 1, winnerBox));
     winnerRow->addStretch();
     layout->addWidget(winnerBox);
 
     auto* wordBox = new QGroupBox(QStringLiteral("1ワードごとの勝敗の決定方法"), this);
     auto* wordColumn = new QVBoxLayout(wordBox);
     perWordGroup_ = new QButtonGroup(this);
-    wordColumn->addWidget(Radio(QStringLiteral("誰かが打ち切った時点で終了(&E)"), QStringLiteral("1063"),
-                                perWordGroup_, 0, wordBox));
-    partialBox_ = new QCheckBox(QStringLiteral("打ち切った割合に応じて点数を与える(&S)"), wordBox);
-    partialBox_->setObjectName(QStringLiteral("1066"));
+    wordColumn->addWidget(
+        NamedRadio("1063", QStringLiteral("誰かが打ち切った時点で終了(&E)"), perWordGroup_, 0, wordBox));
+    partialBox_ = Named<QCheckBox>("1066", wordBox, QStringLiteral("打ち切った割合に応じて点数を与える(&S)"));
     auto* partialRow = new QHBoxLayout;
     partialRow->addSpacing(24);
     partialRow->addWidget(partialBox_);
     wordColumn->addLayout(partialRow);
-    wordColumn->addWidget(Radio(QStringLiteral("全員が打ち切るまで待つ(&W)"), QStringLiteral("1064"),
-                                perWordGroup_, 1, wordBox));
+    wordColumn->addWidget(
+        NamedRadio("1064", QStringLiteral("全員が打ち切るまで待つ(&W)"), perWordGroup_, 1, wordBox));
     layout->addWidget(wordBox);
 
     auto* middle = new QHBoxLayout;
     auto* missBox = new QGroupBox(QStringLiteral("ミス入力の扱い"), this);
     auto* missGrid = new QGridLayout(missBox);
-    missEdit_ = NumberEdit(QStringLiteral("1010"), missBox);
-    bonusEdit_ = NumberEdit(QStringLiteral("1062"), missBox);
-    missGrid->addWidget(Label(QStringLiteral("ミス入力時に減らされる得点(&M)"), missEdit_, missBox), 0, 0);
+    missEdit_ = NumberEdit("1010", missBox);
+    bonusEdit_ = NumberEdit("1062", missBox);
+    missGrid->addWidget(BuddyLabel(QStringLiteral("ミス入力時に減らされる得点(&M)"), missEdit_, missBox), 0,
+                        0);
     missGrid->addWidget(missEdit_, 0, 1);
-    missGrid->addWidget(Label(QStringLiteral("ノーミスボーナス(&N)"), bonusEdit_, missBox), 1, 0);
+    missGrid->addWidget(BuddyLabel(QStringLiteral("ノーミスボーナス(&N)"), bonusEdit_, missBox), 1, 0);
     missGrid->addWidget(bonusEdit_, 1, 1);
     missGrid->setRowStretch(2, 1);
     middle->addWidget(missBox, 1);
@@ -96,33 +84,22 @@ CPointCustomDialog::CPointCustomDialog(QWidget* parent) : QDialog(parent) {
     auto* placeBox = new QGroupBox(QStringLiteral("順位ごとの点数"), this);
     auto* placeGrid = new QGridLayout(placeBox);
     for (int i = 0; i < Rule::kPlaceCount; ++i) {
-        placeEdits_[i] = NumberEdit(QString::number(1057 + i), placeBox);
+        placeEdits_[i] = NumberEdit(std::to_string(1057 + i).c_str(), placeBox);
         const QString text = QStringLiteral("%1着(&%1)").arg(i + 1);
-        placeGrid->addWidget(Label(text, placeEdits_[i], placeBox), i, 0);
+        placeGrid->addWidget(BuddyLabel(text, placeEdits_[i], placeBox), i, 0);
         placeGrid->addWidget(placeEdits_[i], i, 1);
     }
     middle->addWidget(placeBox);
     layout->addLayout(middle);
 
     auto* buttons = new QHBoxLayout;
-    auto* defaults = new QPushButton(QStringLiteral("デフォルト(&D)"), this);
-    defaults->setObjectName(QStringLiteral("1073"));
+    auto* defaults = Named<QPushButton>("1073", this, QStringLiteral("デフォルト(&D)"));
     defaults->setAutoDefault(false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setAutoDefault(false);
     buttons->addWidget(defaults);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancel(this, buttons);
     layout->addLayout(buttons);
 
     connect(defaults, &QPushButton::clicked, this, &CPointCustomDialog::OnDefault);
-    connect(ok, &QPushButton::clicked, this, &CPointCustomDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &CPointCustomDialog::reject);
     connect(winnerGroup_, &QButtonGroup::idClicked, this, [this] { UpdateEnable(); });
     connect(perWordGroup_, &QButtonGroup::idClicked, this, [this] { UpdateEnable(); });
 }

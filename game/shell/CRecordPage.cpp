@@ -3,6 +3,7 @@
 #include "game/shell/CRecordPage.h"
 
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,21 +19,14 @@ constexpr char16_t kScoreFilter[] = u"Score Files(*.qk)\0*.qk\0\0";
 } // namespace
 
 CRecordPage::CRecordPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiteral("プレイ記録"), parent) {
-    singleBox_ = new QCheckBox(QStringLiteral("シングルプレイの記録を保存する(&S)"), this);
-    singleBox_->setObjectName(QStringLiteral("1095"));
-    multiBox_ = new QCheckBox(QStringLiteral("マルチプレイの記録を保存する(&M)"), this);
-    multiBox_->setObjectName(QStringLiteral("1094"));
-    scoreEdit_ = new QLineEdit(this);
-    scoreEdit_->setObjectName(QStringLiteral("1028"));
-    scoreLabel_ = MakeLabel(QStringLiteral("スコアファイル(&F)"), scoreEdit_, QStringLiteral("1044"));
-    browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    browseButton_->setObjectName(QStringLiteral("1029"));
-    browseButton_->setFixedWidth(32);
-    rankCountEdit_ = new QLineEdit(this);
-    rankCountEdit_->setObjectName(QStringLiteral("1071"));
+    singleBox_ = Named<QCheckBox>("1095", this, QStringLiteral("シングルプレイの記録を保存する(&S)"));
+    multiBox_ = Named<QCheckBox>("1094", this, QStringLiteral("マルチプレイの記録を保存する(&M)"));
+    scoreEdit_ = Named<QLineEdit>("1028", this);
+    scoreLabel_ = BuddyLabel(QStringLiteral("スコアファイル(&F)"), scoreEdit_, this, "1044");
+    browseButton_ = BrowseButton("1029", this);
+    rankCountEdit_ = Named<QLineEdit>("1071", this);
     rankCountEdit_->setFixedWidth(80);
-    uploadButton_ = new QPushButton(QStringLiteral("スコアアップロード"), this);
-    uploadButton_->setObjectName(QStringLiteral("1000"));
+    uploadButton_ = Named<QPushButton>("1000", this, QStringLiteral("スコアアップロード"));
     uploadButton_->setEnabled(false);
 
     auto* grid = new QGridLayout(this);
@@ -43,7 +37,7 @@ CRecordPage::CRecordPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiter
     scoreRow->addWidget(scoreEdit_, 1);
     scoreRow->addWidget(browseButton_);
     grid->addLayout(scoreRow, 2, 1, 1, 2);
-    grid->addWidget(MakeLabel(QStringLiteral("保存する記録数(&N)"), rankCountEdit_), 3, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("保存する記録数(&N)"), rankCountEdit_, this), 3, 0);
     grid->addWidget(rankCountEdit_, 3, 1, Qt::AlignLeft);
     grid->addWidget(uploadButton_, 5, 2, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
@@ -74,10 +68,7 @@ void CRecordPage::OnInitDialog() {
 }
 
 void CRecordPage::OnBrowseScore() {
-    UpdateData(true);
-    if (BrowseFile(kScoreFilter, u".", u"qk", scoreFile)) {
-        UpdateData(false);
-    }
+    BrowseFile(kScoreFilter, u".", u"qk", scoreFile);
 }
 
 void CRecordPage::OnUpload() {

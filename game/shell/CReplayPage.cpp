@@ -2,6 +2,7 @@
 #include "game/shell/CReplayPage.h"
 
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 #include "game/shell/SpinButton.h"
 
 #include <QCheckBox>
@@ -20,25 +21,17 @@ constexpr char16_t kReplayFilter[] = u"Replay Files(*.qp)\0*.qp\0\0";
 } // namespace
 
 CReplayPage::CReplayPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiteral("リプレイ"), parent) {
-    fileEdit_ = new QLineEdit(this);
-    fileEdit_->setObjectName(QStringLiteral("1049"));
-    browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    browseButton_->setObjectName(QStringLiteral("1036"));
-    browseButton_->setFixedWidth(32);
-    saveBox_ = new QCheckBox(QStringLiteral("リプレイデータを保存する(&S)"), this);
-    saveBox_->setObjectName(QStringLiteral("1037"));
-    timeStampBox_ = new QCheckBox(QStringLiteral("ファイル名に時間を追加する(&D)"), this);
-    timeStampBox_->setObjectName(QStringLiteral("1093"));
+    fileEdit_ = Named<QLineEdit>("1049", this);
+    browseButton_ = BrowseButton("1036", this);
+    saveBox_ = Named<QCheckBox>("1037", this, QStringLiteral("リプレイデータを保存する(&S)"));
+    timeStampBox_ = Named<QCheckBox>("1093", this, QStringLiteral("ファイル名に時間を追加する(&D)"));
 
     auto* playBox = new QGroupBox(QStringLiteral("再生時の設定"), this);
-    turboEdit_ = new QLineEdit(playBox);
-    turboEdit_->setObjectName(QStringLiteral("1100"));
+    turboEdit_ = Named<QLineEdit>("1100", playBox);
     turboEdit_->setFixedWidth(64);
-    turboSpin_ = new SpinButton(turboEdit_, kMinTurbo, kMaxTurbo, playBox);
-    turboSpin_->setObjectName(QStringLiteral("1102"));
-    turboLabel_ = MakeLabel(QStringLiteral("ターボモードの最大FPS(&T)"), turboEdit_, QStringLiteral("1107"));
-    playAlongBox_ = new QCheckBox(QStringLiteral("リプレイ対戦(&B)"), playBox);
-    playAlongBox_->setObjectName(QStringLiteral("1112"));
+    turboSpin_ = Named<SpinButton>("1102", playBox, turboEdit_, kMinTurbo, kMaxTurbo);
+    turboLabel_ = BuddyLabel(QStringLiteral("ターボモードの最大FPS(&T)"), turboEdit_, this, "1107");
+    playAlongBox_ = Named<QCheckBox>("1112", playBox, QStringLiteral("リプレイ対戦(&B)"));
     auto* playGrid = new QGridLayout(playBox);
     playGrid->addWidget(turboLabel_, 0, 0);
     auto* turboRow = new QHBoxLayout;
@@ -51,7 +44,7 @@ CReplayPage::CReplayPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiter
     playGrid->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeLabel(QStringLiteral("リプレイファイル(&F)"), fileEdit_, QStringLiteral("1044")));
+    layout->addWidget(BuddyLabel(QStringLiteral("リプレイファイル(&F)"), fileEdit_, this, "1044"));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileEdit_, 1);
     fileRow->addWidget(browseButton_);
@@ -92,10 +85,7 @@ void CReplayPage::UpdateControls() {
 }
 
 void CReplayPage::OnBrowseReplay() {
-    UpdateData(true);
-    if (BrowseFile(kReplayFilter, u".\\replay", u"qp", replayFile)) {
-        UpdateData(false);
-    }
+    BrowseFile(kReplayFilter, u".\\replay", u"qp", replayFile);
 }
 
 void CReplayPage::OnOK() {

@@ -16,6 +16,7 @@
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CPointCustomDialog.h"
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 #include "game/shell/ProgramFolder.h"
 #include "game/shell/ShellMessage.h"
 #include "game/shell/SpinButton.h"
@@ -38,52 +39,42 @@ constexpr char16_t kWordFilter[] = u"Word Files(*.txt)\0*.txt\0\0";
 
 CRulePage::CRulePage(QWidget* parent)
     : ConfigPage(kTemplateId, QStringLiteral("ルール"), parent), programFolder(ProgramFolder()) {
-    nameEdit_ = new QLineEdit(this);
-    nameEdit_->setObjectName(QStringLiteral("1001"));
+    nameEdit_ = Named<QLineEdit>("1001", this);
 
-    wordCombo_ = new QComboBox(this);
-    wordCombo_->setObjectName(QStringLiteral("1027"));
+    wordCombo_ = Named<QComboBox>("1027", this);
     wordCombo_->setEditable(true);
     wordCombo_->setInsertPolicy(QComboBox::NoInsert);
     wordCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     wordCombo_->setMinimumContentsLength(24);
-    browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    browseButton_->setObjectName(QStringLiteral("1026"));
-    browseButton_->setFixedWidth(32);
+    browseButton_ = BrowseButton("1026", this);
 
-    methodCombo_ = new QComboBox(this);
-    methodCombo_->setObjectName(QStringLiteral("1046"));
-    methodSettingsButton_ = new QPushButton(QStringLiteral("設定(&C)"), this);
-    methodSettingsButton_->setObjectName(QStringLiteral("1077"));
+    methodCombo_ = Named<QComboBox>("1046", this);
+    methodSettingsButton_ = Named<QPushButton>("1077", this, QStringLiteral("設定(&C)"));
 
-    handicapEdit_ = new QLineEdit(this);
-    handicapEdit_->setObjectName(QStringLiteral("1021"));
+    handicapEdit_ = Named<QLineEdit>("1021", this);
     handicapEdit_->setFixedWidth(64);
-    handicapSpin_ = new SpinButton(handicapEdit_, -9, 9, this);
-    handicapSpin_->setObjectName(QStringLiteral("1022"));
+    handicapSpin_ = Named<SpinButton>("1022", this, handicapEdit_, -9, 9);
 
-    ruleEdit_ = new QPlainTextEdit(this);
-    ruleEdit_->setObjectName(QStringLiteral("1067"));
+    ruleEdit_ = Named<QPlainTextEdit>("1067", this);
     ruleEdit_->setReadOnly(true);
     ruleEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    editRuleButton_ = new QPushButton(QStringLiteral("編集(&E)"), this);
-    editRuleButton_->setObjectName(QStringLiteral("1056"));
+    editRuleButton_ = Named<QPushButton>("1056", this, QStringLiteral("編集(&E)"));
 
-    wordLabel_ = MakeLabel(QStringLiteral("ワード(&W)"), wordCombo_, QStringLiteral("1042"));
-    ruleLabel_ = MakeLabel(QStringLiteral("詳細ルール(&D)"), ruleEdit_, QStringLiteral("1111"));
+    wordLabel_ = BuddyLabel(QStringLiteral("ワード(&W)"), wordCombo_, this, "1042");
+    ruleLabel_ = BuddyLabel(QStringLiteral("詳細ルール(&D)"), ruleEdit_, this, "1111");
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(MakeLabel(QStringLiteral("プレイヤー名(&P)"), nameEdit_), 0, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("プレイヤー名(&P)"), nameEdit_, this), 0, 0);
     grid->addWidget(nameEdit_, 0, 1, 1, 2);
     grid->addWidget(wordLabel_, 1, 0);
     auto* wordRow = new QHBoxLayout;
     wordRow->addWidget(wordCombo_, 1);
     wordRow->addWidget(browseButton_);
     grid->addLayout(wordRow, 1, 1, 1, 3);
-    grid->addWidget(MakeLabel(QStringLiteral("入力方法(&I)"), methodCombo_, QStringLiteral("1110")), 2, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("入力方法(&I)"), methodCombo_, this, "1110"), 2, 0);
     grid->addWidget(methodCombo_, 2, 1, 1, 2);
     grid->addWidget(methodSettingsButton_, 2, 3);
-    grid->addWidget(MakeLabel(QStringLiteral("ハンデ(&H)"), handicapEdit_, QStringLiteral("1043")), 3, 0);
+    grid->addWidget(BuddyLabel(QStringLiteral("ハンデ(&H)"), handicapEdit_, this, "1043"), 3, 0);
     auto* handicapRow = new QHBoxLayout;
     handicapRow->setSpacing(0);
     handicapRow->addWidget(handicapEdit_);
@@ -248,10 +239,7 @@ void CRulePage::OnMethodSelected(int index) {
 }
 
 void CRulePage::OnBrowseWord() {
-    UpdateData(true);
-    if (BrowseFile(kWordFilter, u".\\word", u"txt", wordList)) {
-        UpdateData(false);
-    }
+    BrowseFile(kWordFilter, u".\\word", u"txt", wordList);
 }
 
 void CRulePage::OnMethodSettings() {

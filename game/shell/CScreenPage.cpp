@@ -4,6 +4,7 @@
 
 #include "game/shell/ColorButton.h"
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,50 +21,32 @@ namespace {
 
 constexpr char16_t kImageFilter[] = u"Image Files(*.bmp;*.png)\0*.bmp;*.png\0\0";
 
-QRadioButton* Radio(const QString& text, const QString& id, QButtonGroup* group, int value, QWidget* parent) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(id);
-    group->addButton(button, value);
-    return button;
-}
-
 } // namespace
 
 CScreenPage::CScreenPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiteral("画面"), parent) {
     auto* modeBox = new QGroupBox(QStringLiteral("画面モード"), this);
     auto* modeRow = new QHBoxLayout(modeBox);
     modeGroup_ = new QButtonGroup(this);
-    modeRow->addWidget(
-        Radio(QStringLiteral("フルスクリーン(&F)"), QStringLiteral("1004"), modeGroup_, 0, modeBox));
-    modeRow->addWidget(
-        Radio(QStringLiteral("ウィンドウ(&W)"), QStringLiteral("1005"), modeGroup_, 1, modeBox));
+    modeRow->addWidget(NamedRadio("1004", QStringLiteral("フルスクリーン(&F)"), modeGroup_, 0, modeBox));
+    modeRow->addWidget(NamedRadio("1005", QStringLiteral("ウィンドウ(&W)"), modeGroup_, 1, modeBox));
     modeRow->addStretch();
 
-    fpsBox_ = new QCheckBox(QStringLiteral("FPS を表示する（&P）"), this);
-    fpsBox_->setObjectName(QStringLiteral("1007"));
-    keyArrayBox_ = new QCheckBox(QStringLiteral("キー配列を表示する(K)"), this);
-    keyArrayBox_->setObjectName(QStringLiteral("1052"));
+    fpsBox_ = Named<QCheckBox>("1007", this, QStringLiteral("FPS を表示する（&P）"));
+    keyArrayBox_ = Named<QCheckBox>("1052", this, QStringLiteral("キー配列を表示する(K)"));
 
     auto* backgroundBox = new QGroupBox(QStringLiteral("背景"), this);
     backgroundGroup_ = new QButtonGroup(this);
-    colorButton_ = new ColorButton(QStringLiteral("背景色"), backgroundBox);
-    colorButton_->setObjectName(QStringLiteral("1032"));
+    colorButton_ = Named<ColorButton>("1032", backgroundBox, QStringLiteral("背景色"));
     colorButton_->setFixedSize(64, 22);
-    imageEdit_ = new QLineEdit(backgroundBox);
-    imageEdit_->setObjectName(QStringLiteral("1016"));
-    browseButton_ = new QPushButton(QStringLiteral("..."), backgroundBox);
-    browseButton_->setObjectName(QStringLiteral("1024"));
-    browseButton_->setFixedWidth(32);
-    scrollBox_ = new QCheckBox(QStringLiteral("スクロール"), backgroundBox);
-    scrollBox_->setObjectName(QStringLiteral("1123"));
+    imageEdit_ = Named<QLineEdit>("1016", backgroundBox);
+    browseButton_ = BrowseButton("1024", backgroundBox);
+    scrollBox_ = Named<QCheckBox>("1123", backgroundBox, QStringLiteral("スクロール"));
     auto* backgroundGrid = new QGridLayout(backgroundBox);
     backgroundGrid->addWidget(
-        Radio(QStringLiteral("背景色(&C)"), QStringLiteral("1030"), backgroundGroup_, 0, backgroundBox), 0,
-        0);
+        NamedRadio("1030", QStringLiteral("背景色(&C)"), backgroundGroup_, 0, backgroundBox), 0, 0);
     backgroundGrid->addWidget(colorButton_, 0, 1, Qt::AlignLeft);
     backgroundGrid->addWidget(
-        Radio(QStringLiteral("背景画像(&I)"), QStringLiteral("1031"), backgroundGroup_, 1, backgroundBox), 1,
-        0);
+        NamedRadio("1031", QStringLiteral("背景画像(&I)"), backgroundGroup_, 1, backgroundBox), 1, 0);
     auto* imageRow = new QHBoxLayout;
     imageRow->addWidget(imageEdit_, 1);
     imageRow->addWidget(browseButton_);
@@ -120,10 +103,7 @@ void CScreenPage::OnChooseColor() {
 }
 
 void CScreenPage::OnBrowseImage() {
-    UpdateData(true);
-    if (BrowseFile(kImageFilter, u".\\image", u"bmp", backgroundImage)) {
-        UpdateData(false);
-    }
+    BrowseFile(kImageFilter, u".\\image", u"bmp", backgroundImage);
 }
 
 void CScreenPage::OnOK() {

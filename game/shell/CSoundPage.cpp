@@ -2,6 +2,7 @@
 #include "game/shell/CSoundPage.h"
 
 #include "game/shell/DataExchange.h"
+#include "game/shell/DialogControls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,14 +17,10 @@ constexpr char16_t kSoundFilter[] = u"Sound Files(*.wav;*.mid)\0*.wav;*.mid\0\0"
 } // namespace
 
 CSoundPage::CSoundPage(QWidget* parent) : ConfigPage(kTemplateId, QStringLiteral("音"), parent) {
-    soundBox_ = new QCheckBox(QStringLiteral("音を鳴らす(&S)"), this);
-    soundBox_->setObjectName(QStringLiteral("1092"));
-    musicEdit_ = new QLineEdit(this);
-    musicEdit_->setObjectName(QStringLiteral("1025"));
-    browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    browseButton_->setObjectName(QStringLiteral("1026"));
-    browseButton_->setFixedWidth(32);
-    musicLabel_ = MakeLabel(QStringLiteral("BGM(&B)"), musicEdit_, QStringLiteral("bgmLabel"));
+    soundBox_ = Named<QCheckBox>("1092", this, QStringLiteral("音を鳴らす(&S)"));
+    musicEdit_ = Named<QLineEdit>("1025", this);
+    browseButton_ = BrowseButton("1026", this);
+    musicLabel_ = BuddyLabel(QStringLiteral("BGM(&B)"), musicEdit_, this, "bgmLabel");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(soundBox_, 0, 0, 1, 3);
@@ -55,10 +52,7 @@ void CSoundPage::UpdateControls() {
 }
 
 void CSoundPage::OnBrowseMusic() {
-    UpdateData(true);
-    if (BrowseFile(kSoundFilter, u".\\bgm", u"wav", backgroundMusic)) {
-        UpdateData(false);
-    }
+    BrowseFile(kSoundFilter, u".\\bgm", u"wav", backgroundMusic);
 }
 
 void CSoundPage::OnOK() {

@@ -8,7 +8,6 @@
 #include "game/shell/ShellMessage.h"
 
 #include <QComboBox>
-#include <QLabel>
 
 ConfigPage::ConfigPage(int templateId, const QString& caption, QWidget* parent)
     : QWidget(parent), templateId_(templateId), caption_(caption) {
@@ -41,15 +40,6 @@ void ConfigPage::OnOK() {}
 
 void ConfigPage::OnCancel() {}
 
-QLabel* ConfigPage::MakeLabel(const QString& text, QWidget* buddy, const QString& id) {
-    auto* label = new QLabel(text, this);
-    label->setBuddy(buddy);
-    if (!id.isEmpty()) {
-        label->setObjectName(id);
-    }
-    return label;
-}
-
 void ConfigPage::FillMethodNames(QComboBox* combo) {
     combo->clear();
     InputMethodManager* manager = InputMethodManager::GetInstance();
@@ -64,11 +54,13 @@ void ConfigPage::Guarded(const std::function<void()>& handler) {
 
 bool ConfigPage::BrowseFile(const std::u16string& filter, const std::u16string& initialFolder,
                             const std::u16string& defaultExtension, QString& path) {
+    UpdateData(true);
     // The dialog leaves the current directory alone, so there is nothing to restore afterwards.
     FileDialog dialog(this, filter, defaultExtension, initialFolder, true);
     if (dialog.DoModal() != 1) {
         return false;
     }
     path = QString::fromStdU16String(dialog.GetPathName());
+    UpdateData(false);
     return true;
 }

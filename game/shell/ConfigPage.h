@@ -10,7 +10,6 @@
 
 class DataExchange;
 class QComboBox;
-class QLabel;
 
 // A page lives inside the sheet for the whole run of the program and keeps its members between
 // showings. The sheet calls, on the GUI thread:
@@ -50,9 +49,6 @@ public:
 protected:
     virtual void DoDataExchange(DataExchange& exchange) = 0;
 
-    // A label for `buddy` (its "&" mnemonic moves the focus there), named `id` when given.
-    QLabel* MakeLabel(const QString& text, QWidget* buddy, const QString& id = QString());
-
     // Lists every registered input method's name in the manager's order, so that an index is the
     // method's id.
     static void FillMethodNames(QComboBox* combo);
@@ -60,9 +56,10 @@ protected:
     // Runs a control's handler (see ShellMessage.h's RunHandler).
     void Guarded(const std::function<void()>& handler);
 
-    // The open-file dialog of the pages' "..." buttons: `filter` as FileDialog takes it, the
-    // dialog opening in `initialFolder` (relative to the current directory). On OK `path`
-    // becomes the full chosen path and true is returned.
+    // The "..." buttons' file choice: controls into members, then the open-file dialog with
+    // `filter` as FileDialog takes it, opening in `initialFolder` (relative to the current
+    // directory); on OK `path` (a member) becomes the full chosen path and the members go into
+    // the controls.
     bool BrowseFile(const std::u16string& filter, const std::u16string& initialFolder,
                     const std::u16string& defaultExtension, QString& path);
     // The same with the filter as a literal holding its NULs (u"Files(*.x)\0*.x\0\0").
