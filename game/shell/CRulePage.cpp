@@ -6,17 +6,15 @@
 #include "common/foundation/DiskOperator.h"
 #include "common/foundation/FilePath.h"
 #include "common/foundation/HTTP.h"
-#include "common/foundation/KanjiConvert.h"
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/URLHelper.h"
-#include "common/foundation/myexception.h"
 #include "game/core/PellumConfig.h"
 #include "game/input/InputMethodCustom.h"
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CPointCustomDialog.h"
 #include "game/shell/DataExchange.h"
 #include "game/shell/DialogControls.h"
+#include "game/shell/OfficialWordListAddress.h"
 #include "game/shell/ProgramFolder.h"
 #include "game/shell/ShellMessage.h"
 #include "game/shell/SpinButton.h"
@@ -107,36 +105,6 @@ int CRulePage::PlayerNameWidth(const std::u16string& name) {
     return width;
 }
 
-std::u16string CRulePage::OfficialListAddress(const std::string& body) {
-    std::u16string text;
-    try {
-        text = ToWide(body, true);
-    } catch (const myexception&) {
-        return u"";
-    }
-    const std::u16string blanks = u" \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::u16string::npos) {
-        return u"";
-    }
-    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-    // The word producers fetch only addresses that begin with "http" exactly so.
-    if (text.rfind(u"http://", 0) != 0) {
-        return u"";
-    }
-    for (const char16_t c : text) {
-        if (c <= 0x20 || c == 0x7F) {
-            return u"";
-        }
-    }
-    URLHelper url;
-    url.Parse(text);
-    if (url.GetScheme() != u"http" || url.GetHost().empty()) {
-        return u"";
-    }
-    return text;
-}
-
 void CRulePage::DoDataExchange(DataExchange& dx) {
     dx.Text(nameEdit_, playerName, kMaxNameChars);
     dx.ComboText(wordCombo_, wordList, kMaxWordChars);
@@ -216,7 +184,7 @@ QString CRulePage::LookUpOfficialList() {
     std::u16string address;
     try {
         http.Request(u"GET", config->wordLocationUrl);
-        address = OfficialListAddress(http.GetResponseBody());
+        address = OfficialWordListAddress(http.GetResponseBody());
         if (address.empty()) {
             LOG_LINE(kLogFailure, u"CRulePage: 公式ワードサーバの応答がアドレスではありません[" +
                                       config->wordLocationUrl + u"]");

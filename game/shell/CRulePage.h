@@ -51,11 +51,6 @@ public:
     // 0xA5, 2 for every other (the space, 0x5B-0x60 and every Japanese character included).
     static int PlayerNameWidth(const std::u16string& name);
 
-    // The official list's address in a lookup's answer (Shift-JIS text, blanks and line ends
-    // around it dropped), or empty when the answer is no plain http address: the word list
-    // would otherwise take a file path or another scheme from the network.
-    static std::u16string OfficialListAddress(const std::string& body);
-
     // ---- Members, moved by the sheet ----
     QString playerName;
     // The word list as the combo shows it, and the wide copy the sheet reads after OK.
