@@ -8,7 +8,9 @@
 #include "game/core/PellumConfig.h"
 #include "game/input/InputMethodDialogs.h"
 #include "game/shell/CConfigSheet.h"
+#include "game/shell/CRulePage.h"
 #include "game/shell/SetupApplication.h"
+#include "platform/Utf8.h"
 #include "platform/session/SessionTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WhenShown.h"
@@ -197,6 +199,8 @@ protected:
         CConfigSheet::replayFlag = false;
         CConfigSheet::localPlayFlag = true;
         CConfigSheet::GetInstance()->hostFlag = true;
+        // The word files are listed from the test's folder, not from the build folder.
+        CConfigSheet::GetInstance()->GetRulePage().programFolder = FromUtf8(dir_.Path().string() + "/");
     }
     void TearDown() override {
         CConfigSheet::DeleteInstance();
