@@ -1,11 +1,11 @@
 // The abstract base of every device part, its three exception kinds and its failure texts.
 #pragma once
 
-#include "common/foundation/myexception.h"
 #include "common/framework/DirectXConfig.h"
 #include "platform/Clock.h"
 #include "platform/ResultCode.h"
 #include "platform/Window.h"
+#include "platform/myexception.h"
 
 #include <string>
 
