@@ -159,8 +159,8 @@ void Application::StartLoop(platform::Thread& thread, std::atomic<bool>& running
     running = true; // before the start: a loop that ends at once clears it itself
     if (!thread.Start([this, body] { (this->*body)(); })) {
         running = false;
-        LOG_LINE(kLogFailure, u"Application: スレッドの開始に失敗");
-        throw DirectX::init_error(FailureText(102, u"std::thread"));
+        LogAndThrow(u"Application: スレッドの開始に失敗",
+                    DirectX::init_error(FailureText(102, u"std::thread")));
     }
 }
 

@@ -3,10 +3,12 @@
 
 #include "common/framework/DirectXConfig.h"
 #include "platform/Clock.h"
+#include "platform/LogWriter.h"
 #include "platform/ResultCode.h"
 #include "platform/Window.h"
 #include "platform/myexception.h"
 
+#include <source_location>
 #include <string>
 
 // Every device part (display, Direct3D, input, peer session, audio) derives from DirectX. A part
@@ -62,6 +64,17 @@ public:
     static std::u16string FailureText(unsigned int message, const std::u16string& call);
     // A result code in lower-case hexadecimal without leading zeros, as log lines show it after "0x".
     static std::u16string ResultHex(platform::Result result);
+
+    // A failed call: logs `logText` + "[0x" + ResultHex(result) + "]" at the failure level as a
+    // line of the caller's place, then throws Error (init_error, exec_error...) with
+    // FailureText(message, call, result). Failures without a result code use LogAndThrow.
+    template <class Error>
+    [[noreturn]] static void FailCall(const std::u16string& logText, unsigned int message,
+                                      const std::u16string& call, platform::Result result,
+                                      const std::source_location& where = std::source_location::current()) {
+        LogAndThrow(logText + u"[0x" + ResultHex(result) + u"]", Error(FailureText(message, call, result)),
+                    kLogFailure, where);
+    }
 
 protected:
     // The record of kind `Record` inside `config`; throws init_error (common message 136 and

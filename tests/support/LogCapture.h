@@ -11,12 +11,14 @@
 #include <vector>
 
 // Installs itself as g_logWriter (threshold 4: every level) and puts the previous writer back
-// when it goes. Lines are kept as UTF-8 with their level; safe from any thread.
+// when it goes. Lines are kept as UTF-8 with their level and place; safe from any thread.
 class LogCapture final : public LogWriter {
 public:
     struct Line {
         int level;
         std::string text;
+        std::string source; // the source file the line names, relative to the project
+        int line;           // and its line number there
     };
 
     LogCapture() : previous_(g_logWriter) {
@@ -25,10 +27,10 @@ public:
     }
     ~LogCapture() override { g_logWriter = previous_; }
 
-    void Log(const std::u16string&, int, const std::u16string& text, int level) override {
+    void Log(const std::u16string& source, int line, const std::u16string& text, int level) override {
         {
             std::lock_guard lock(mutex_);
-            lines_.push_back({level, ToUtf8(text)});
+            lines_.push_back({level, ToUtf8(text), ToUtf8(source), line});
         }
         changed_.notify_all();
     }

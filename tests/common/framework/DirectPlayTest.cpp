@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <future>
 #include <set>
 #include <thread>
@@ -70,6 +71,23 @@ struct Answer {
     }
 };
 
+// The name of the function of a project source file whose definition holds line `number` (from
+// 1): the name before "(" on the nearest line above that starts a definition ("... Class::Name(").
+std::string EnclosingFunction(const std::string& file, int number) {
+    std::ifstream in(std::string(QUELLAN_SOURCE_DIR) + "/" + file);
+    std::string line;
+    std::string name;
+    for (int i = 0; i < number && std::getline(in, line); ++i) {
+        const std::size_t open = line.find('(');
+        const std::size_t scope = line.rfind("::", open);
+        if (!line.empty() && line[0] != ' ' && line[0] != '}' && open != std::string::npos &&
+            scope != std::string::npos) {
+            name = line.substr(scope + 2, open - scope - 2);
+        }
+    }
+    return name;
+}
+
 std::vector<SessionInfo*> Listed(DirectPlay& play, bool* changed = nullptr) {
     std::vector<SessionInfo*> list;
     const bool result = play.GetSessions(list);
@@ -120,6 +138,7 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
         std::function<void(TestDirectPlay&)> run;
         std::vector<std::string> logLines;
         std::u16string text;
+        const char* operation; // the operation whose line the log names
     };
     const auto createSession = [](TestDirectPlay& play) { play.CreateSession(); };
     const auto enumSessions = [](TestDirectPlay& play) { play.EnumSessions(); };
@@ -136,7 +155,8 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
          DPNERR_DOESNOTEXIST,
          [](TestDirectPlay& play) { play.SetServer(kTcpIpProvider); },
          {"DirectPlay: GetSPCaps[0x80158180]"},
-         Message(143) + u"[GetSPCaps(DPNERR_DOESNOTEXIST)]"},
+         Message(143) + u"[GetSPCaps(DPNERR_DOESNOTEXIST)]",
+         "SetServer"},
         {"a port above 65535 when hosting",
          "",
          DPN_OK,
@@ -145,25 +165,29 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
              play.CreateSession();
          },
          {"DirectPlay: AddComponent(port) に失敗[0x80070057]"},
-         Message(144) + u"[AddComponent(E_INVALIDARG)]"},
+         Message(144) + u"[AddComponent(E_INVALIDARG)]",
+         "CreateSession"},
         {"player information when hosting",
          "SetPeerInfo",
          DPNERR_INVALIDPARAM,
          createSession,
          {"DirectPlay: SetPeerInfo に失敗[0x80070057]"},
-         Message(144) + u"[SetPeerInfo(E_INVALIDARG)]"},
+         Message(144) + u"[SetPeerInfo(E_INVALIDARG)]",
+         "CreateSession"},
         {"hosting",
          "Host",
          DPNERR_INVALIDDEVICEADDRESS,
          createSession,
          {"DirectPlay: Host に失敗[0x80158320]"},
-         Message(144) + u"[Host(DPNERR_INVALIDDEVICEADDRESS)]"},
+         Message(144) + u"[Host(DPNERR_INVALIDDEVICEADDRESS)]",
+         "CreateSession"},
         {"searching",
          "EnumHosts",
          DPNERR_INVALIDHOSTADDRESS,
          enumSessions,
          {"DirectPlay: EnumHosts に失敗[0x80158370]"},
-         Message(144) + u"[EnumHosts(DPNERR_INVALIDHOSTADDRESS)]"},
+         Message(144) + u"[EnumHosts(DPNERR_INVALIDHOSTADDRESS)]",
+         "EnumSessions"},
         {"a port above 65535 when searching",
          "",
          DPN_OK,
@@ -172,25 +196,29 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
              play.EnumSessions();
          },
          {"DirectPlay: AddComponent(port) に失敗[0x80070057]"},
-         Message(144) + u"[AddComponent(E_INVALIDARG)]"},
+         Message(144) + u"[AddComponent(E_INVALIDARG)]",
+         "EnumSessions"},
         {"player information when joining",
          "SetPeerInfo",
          DPNERR_INVALIDPARAM,
          connect,
          {"DirectPlay: SetPeerInfo に失敗[0x80070057]"},
-         Message(148) + u"[SetPeerInfo(E_INVALIDARG)]"},
+         Message(148) + u"[SetPeerInfo(E_INVALIDARG)]",
+         "ConnectSession"},
         {"refused at once",
          "Connect",
          DPNERR_HOSTREJECTEDCONNECTION,
          connect,
          {"DirectPlay: 理由[参加拒否]"},
-         Message(146)},
+         Message(146),
+         "ConnectSession"},
         {"connect fails at once",
          "Connect",
          DPNERR_NOCONNECTION,
          connect,
          {"DirectPlay: Connect に失敗[0x80158480]"},
-         Message(148) + u"[Connect(DPNERR_NOCONNECTION)]"},
+         Message(148) + u"[Connect(DPNERR_NOCONNECTION)]",
+         "ConnectSession"},
     };
     for (const Case& c : cases) {
         Scripted scripted(nullptr, [&c](ScriptedSessionPeer& layer) {
@@ -212,6 +240,13 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
             EXPECT_EQ(std::u16string(error.what()), c.text) << c.what;
         }
         EXPECT_EQ(log.Texts(1), c.logLines) << c.what;
+        // Each line names the place in the part that failed, not a helper's.
+        for (const LogCapture::Line& line : log.Lines()) {
+            if (line.level == kLogFailure) {
+                EXPECT_EQ(line.source, "common/framework/DirectPlay.cpp") << c.what;
+                EXPECT_EQ(EnclosingFunction(line.source, line.line), c.operation) << c.what;
+            }
+        }
     }
 }
 
