@@ -1,6 +1,7 @@
 // The log writer's own helpers: lines placed at a given source place, and logging a failure that
 // is then thrown.
 #include "platform/LogWriter.h"
+#include "platform/Utf8.h"
 #include "platform/myexception.h"
 #include "tests/support/LogCapture.h"
 

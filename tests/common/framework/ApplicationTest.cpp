@@ -3,6 +3,7 @@
 #include "tests/common/framework/RecordingApplication.h"
 
 #include "platform/TimerResolution.h"
+#include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
 #include "tests/support/LogCapture.h"
 

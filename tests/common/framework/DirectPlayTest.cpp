@@ -1,8 +1,8 @@
 // The peer-session part: set-up, failure texts, the found-session list, the connect phase, the
 // message trace, and whole sessions of DirectPlay parts on loopback.
-#include "tests/common/framework/ScriptedSessionPeer.h"
 #include "tests/common/framework/TestDirectPlay.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedSessionPeer.h"
 
 #include "common/foundation/CommonMessage.h"
 #include "platform/VirtualClock.h"

@@ -6,6 +6,7 @@
 #include "common/framework/DirectPlay.h"
 
 #include "common/foundation/CommonMessage.h"
+#include "platform/Utf8.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
