@@ -43,24 +43,27 @@ void Application::RestoreTimerResolution() {
 }
 
 bool Application::IsQuitting() {
-    if (quitting_.load()) {
-        return true;
-    }
-    if (quitEvent == nullptr || !quitEvent->Poll()) {
-        return false;
-    }
-    quitting_ = true;
-    return true;
+    return Latched(quitting_, quitEvent.get());
 }
 
 bool Application::IsStarted() {
-    if (started_.load()) {
+    return Latched(started_, startedEvent.get());
+}
+
+bool Application::Latched(std::atomic<bool>& flag, platform::Event* event) {
+    if (flag.load()) {
         return true;
     }
-    if (startedEvent == nullptr || !startedEvent->Poll()) {
+    // The poll takes the signal of the auto-reset event: the flag is set in the same step, so
+    // that a loop asking at that moment does not miss it and run one more frame.
+    std::lock_guard lock(latchMutex_);
+    if (flag.load()) {
+        return true;
+    }
+    if (event == nullptr || !event->Poll()) {
         return false;
     }
-    started_ = true;
+    flag = true;
     return true;
 }
 

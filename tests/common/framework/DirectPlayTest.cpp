@@ -27,7 +27,8 @@ std::u16string Message(unsigned int number) {
 
 // A DirectPlay part on a scripted session layer that the test can still reach.
 struct Scripted {
-    ScriptedSessionPeer* layer = nullptr;
+    ScriptedSessionPeer* layer = nullptr; // the newest layer made
+    int layersMade = 0;
     std::unique_ptr<TestDirectPlay> play;
     std::function<void(ScriptedSessionPeer&)> script;
 
@@ -37,6 +38,7 @@ struct Scripted {
             [this] {
                 auto made = std::make_unique<ScriptedSessionPeer>();
                 layer = made.get();
+                ++layersMade;
                 if (script) {
                     script(*layer);
                 }
@@ -361,7 +363,6 @@ TEST(DirectPlay, ResetClearsTheFlagsAndRunsOnlyItsOwnInitialize) {
     TestDirectPlay& play = *scripted.play;
     play.Start();
     EXPECT_EQ(play.initializeCalls, 1);
-    ScriptedSessionPeer* first = scripted.layer;
     play.connectCompleted = true;
     play.enumCompleted = true;
     play.connectResult = DPNERR_SESSIONFULL;
@@ -369,7 +370,9 @@ TEST(DirectPlay, ResetClearsTheFlagsAndRunsOnlyItsOwnInitialize) {
     EXPECT_FALSE(play.connectCompleted);
     EXPECT_FALSE(play.enumCompleted);
     EXPECT_EQ(play.connectResult, 0);
-    EXPECT_NE(scripted.layer, first); // a new session layer
+    // A new session layer, initialised and asked nothing else yet.
+    EXPECT_EQ(scripted.layersMade, 2);
+    EXPECT_EQ(scripted.layer->calls, std::vector<std::string>{"Initialize"});
     EXPECT_EQ(play.initializeCalls, 1);
 }
 
