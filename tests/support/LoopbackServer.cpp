@@ -59,23 +59,34 @@ std::vector<std::string> LoopbackServer::Requests() const {
 std::string LoopbackServer::ReadRequest(int fd) {
     std::string data;
     size_t wanted = std::string::npos;
-    char buffer[4096];
-    while (wanted == std::string::npos || data.size() < wanted) {
-        pollfd entry{fd, POLLIN, 0};
-        if (::poll(&entry, 1, 5000) <= 0) {
-            break;
-        }
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            break;
-        }
-        data.append(buffer, static_cast<size_t>(n));
+    while ((wanted == std::string::npos || data.size() < wanted) && ReadSome(fd, data)) {
         const size_t end = data.find("\r\n\r\n");
         if (wanted == std::string::npos && end != std::string::npos) {
             wanted = end + 4 + ContentLength(data.substr(0, end + 2));
         }
     }
     return data;
+}
+
+std::string LoopbackServer::ReadAll(int fd) {
+    std::string data;
+    while (ReadSome(fd, data)) {
+    }
+    return data;
+}
+
+bool LoopbackServer::ReadSome(int fd, std::string& data) {
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, 5000) <= 0) {
+        return false;
+    }
+    char buffer[65536];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        return false;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+    return true;
 }
 
 void LoopbackServer::SendAll(int fd, const std::string& bytes) {

@@ -38,6 +38,8 @@ public:
     // Reads one HTTP request: the header section and as many body bytes as its Content-Length
     // says. Gives up after 5 s of silence or when the peer closes.
     static std::string ReadRequest(int fd);
+    // Reads until the peer closes, or 5 s of silence.
+    static std::string ReadAll(int fd);
 
     static void SendAll(int fd, const std::string& bytes);
 
@@ -45,6 +47,8 @@ public:
     void WaitForClose(int fd) const;
 
 private:
+    // Appends what one receive gives; false after 5 s of silence or when the peer closed.
+    static bool ReadSome(int fd, std::string& data);
     static size_t ContentLength(const std::string& head);
     void Run();
 

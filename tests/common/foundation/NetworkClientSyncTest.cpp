@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,20 +68,8 @@ TEST(NetworkClientSync, ALargeSendArrivesWholeAndInOrder) {
     std::string received;
     {
         // Reads until the client closes; the server's destructor waits for that.
-        LoopbackServer server([&received](LoopbackServer&, int fd, int) {
-            char buffer[65536];
-            for (;;) {
-                pollfd entry{fd, POLLIN, 0};
-                if (::poll(&entry, 1, 5000) <= 0) {
-                    return;
-                }
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    return;
-                }
-                received.append(buffer, static_cast<size_t>(n));
-            }
-        });
+        LoopbackServer server(
+            [&received](LoopbackServer&, int fd, int) { received = LoopbackServer::ReadAll(fd); });
         NetworkState state;
         NetworkClientSync client;
         client.Connect(u"127.0.0.1", server.Port());
