@@ -2,15 +2,19 @@
 # make test: install what is missing, build with sanitizers and run every test.
 # make bench: build the benchmarks (release) into build/bench.
 # make format-check: every C++ source laid out as .clang-format says (run by make test).
+# make fuzz: build the libFuzzer targets (clang, build/fuzz) and run each for FUZZ_SECONDS (300);
+#   make test runs them for 5 seconds each.
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 300
 DIST_DIR := $(CURDIR)/build/dist
 
 
-.PHONY: run test bench packages format-check
+.PHONY: run test bench packages format-check fuzz fuzz-run
 
 packages:
 	bash tools/install-packages.sh
@@ -34,6 +38,20 @@ test: packages format-check
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5
+
+fuzz: packages
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+# The fuzz build holds only the fuzz targets and the libraries they link.
+fuzz-run:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUELLAN_TESTS=OFF -DQUELLAN_FUZZ=ON -DQUELLAN_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+	cd $(FUZZ_DIR) && \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 bench: packages
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAN_TESTS=OFF -DQUELLAN_BENCH=ON

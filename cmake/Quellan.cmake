@@ -147,3 +147,44 @@ ${entries}    };
 endfunction()
 
 set(QUELLAN_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
+
+# quellan_fuzz(<name> SOURCES <files...> LIBS <targets...>): a libFuzzer program for a reader of
+# outside data, built only in the fuzz build (QUELLAN_FUZZ=ON: clang, the libraries compiled with
+# -fsanitize=fuzzer-no-link,address,undefined; see the top-level CMakeLists.txt).
+#
+# Where things are: every fuzz target lives in tests/fuzz/, one source <Name>Fuzz.cpp each,
+# declared in tests/fuzz/CMakeLists.txt; its seed corpus is the committed folder
+# tests/fuzz/corpus/<name>/ (small files, one interesting input each). A finding becomes a fixture
+# of the reader's ordinary tests, and its input may join the seed corpus.
+#
+# Each target is also a CTest test of the fuzz build that runs it for QUELLAN_FUZZ_SECONDS
+# (`make test` a few seconds, `make fuzz` longer) over the seeds. New inputs it finds go to
+# <build>/tests/fuzz/corpus/<name>/, crashes to <build>/tests/fuzz/artifacts/, never into the
+# source tree. The target `fuzzers` builds every fuzz program and only what they link.
+function(quellan_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "quellan_fuzz(${name}): SOURCES lists the fuzz target's files")
+  endif()
+  set(seeds "${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name}")
+  if(NOT IS_DIRECTORY "${seeds}")
+    message(FATAL_ERROR "quellan_fuzz(${name}): the seed corpus ${seeds} is missing")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${name})
+
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/corpus/${name}")
+  set(artifacts "${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  file(MAKE_DIRECTORY "${work}" "${artifacts}")
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${QUELLAN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+            -print_final_stats=1 "-artifact_prefix=${artifacts}/${name}-" "${work}" "${seeds}"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()

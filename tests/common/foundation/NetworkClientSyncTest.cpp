@@ -1,8 +1,8 @@
 // The blocking TCP client against scripted loopback peers: receiving, sending, failures, time limits.
 #include "common/foundation/NetworkClientSync.h"
 #include "common/foundation/CommonMessage.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NetworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
