@@ -21,7 +21,7 @@ void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& 
     }
 }
 
-void WriteLog(const std::source_location& where, const std::u16string& text, int level) {
+void WriteLog(const platform::SourceLocation& where, const std::u16string& text, int level) {
     if (g_logWriter != nullptr) {
         g_logWriter->Log(FromUtf8(where.file_name()), static_cast<int>(where.line()), text, level);
     }

@@ -1,7 +1,8 @@
 // The program's log: one writer per process behind g_logWriter, lines filtered by level.
 #pragma once
 
-#include <source_location>
+#include "platform/SourceLocation.h"
+
 #include <string>
 
 // The levels of log lines; a line is written when its level is at or below the writer's threshold.
@@ -40,7 +41,7 @@ void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& 
 
 // One line through g_logWriter, placed at `where`: a helper that logs for its caller passes the
 // caller's place, so that the line names the code that failed rather than the helper.
-void WriteLog(const std::source_location& where, const std::u16string& text, int level);
+void WriteLog(const platform::SourceLocation& where, const std::u16string& text, int level);
 
 // A line from the calling source file (its path relative to the project, as compiled).
 #define LOG_LINE(level, text) WriteLog(u"" __FILE__, __LINE__, (text), (level))
@@ -49,7 +50,7 @@ void WriteLog(const std::source_location& where, const std::u16string& text, int
 // failure is both logged and thrown, so that the two never drift apart.
 template <class Error>
 [[noreturn]] void LogAndThrow(const std::u16string& text, const Error& error, LogLevel level = kLogFailure,
-                              const std::source_location& where = std::source_location::current()) {
+                              const platform::SourceLocation& where = platform::SourceLocation::current()) {
     WriteLog(where, text, level);
     throw error;
 }

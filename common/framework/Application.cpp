@@ -88,6 +88,14 @@ void Application::GetDirectPlayConfig(DirectPlayConfig& config) {
     config.maxPlayers = 0;
 }
 
+template <class Part, class Config>
+void Application::InitPart(const char16_t* step, void (Application::*getConfig)(Config&)) {
+    LOG_LINE(kLogStep, step);
+    Config config;
+    (this->*getConfig)(config);
+    static_cast<Part&>(*this).Init(config);
+}
+
 void Application::CreateApplication() {
     LOG_LINE(kLogStep, u"Application: 初期化開始");
     try {
@@ -100,35 +108,20 @@ void Application::CreateApplication() {
         startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
 
         if (useDirectPlay) {
-            LOG_LINE(kLogStep, u"Application: DirectPlay 初期化");
-            DirectPlayConfig config;
-            GetDirectPlayConfig(config);
-            static_cast<DirectPlay&>(*this).Init(config);
+            InitPart<DirectPlay>(u"Application: DirectPlay 初期化", &Application::GetDirectPlayConfig);
         }
         if (useDirectAudio) {
-            LOG_LINE(kLogStep, u"Application: DirectAudio 初期化");
-            DirectAudioConfig config;
-            GetDirectAudioConfig(config);
-            static_cast<DirectAudio&>(*this).Init(config);
+            InitPart<DirectAudio>(u"Application: DirectAudio 初期化", &Application::GetDirectAudioConfig);
         }
         if (useDirectInput) {
-            LOG_LINE(kLogStep, u"Application: DirectInput 初期化");
-            DirectInputConfig config;
-            GetDirectInputConfig(config);
-            static_cast<DirectInput&>(*this).Init(config);
+            InitPart<DirectInput>(u"Application: DirectInput 初期化", &Application::GetDirectInputConfig);
             Acquire();
         }
         if (useDirectDraw) {
-            LOG_LINE(kLogStep, u"Application: DirectDraw 初期化");
-            DirectDrawConfig config;
-            GetDirectDrawConfig(config);
-            static_cast<DirectDraw&>(*this).Init(config);
+            InitPart<DirectDraw>(u"Application: DirectDraw 初期化", &Application::GetDirectDrawConfig);
         }
         if (useDirect3D) {
-            LOG_LINE(kLogStep, u"Application: Direct3D 初期化");
-            Direct3DConfig config;
-            GetDirect3DConfig(config);
-            static_cast<Direct3D&>(*this).Init(config);
+            InitPart<Direct3D>(u"Application: Direct3D 初期化", &Application::GetDirect3DConfig);
         }
 
         LOG_LINE(kLogStep, u"Application: CreateApplicationMain開始");

@@ -137,6 +137,10 @@ private:
     enum class Loop { Draw, Exec, Single };
 
     void RaiseTimerResolution();
+    // Logs `step`, asks the configuration of a part through `getConfig` (an override runs) and
+    // initialises the part with it.
+    template <class Part, class Config>
+    void InitPart(const char16_t* step, void (Application::*getConfig)(Config&));
     void StartLoop(platform::Thread& thread, std::atomic<bool>& running, void (Application::*body)());
     void WaitForLoop(platform::Thread& thread, std::atomic<bool>& running, const std::u16string& name);
     void RunLoop(Loop loop);

@@ -47,11 +47,13 @@ std::u16string LowerExtension(const std::u16string& path) {
 
 // A sound buffer that cannot be made (message 119) or filled (124), logged as a line of the
 // caller's place.
-[[noreturn]] void FailBufferCreation(const std::source_location& where = std::source_location::current()) {
+[[noreturn]] void
+FailBufferCreation(const platform::SourceLocation& where = platform::SourceLocation::current()) {
     LogAndThrow(u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。",
                 DirectX::exec_error(GetCommonMessage(119)), kLogFailure, where);
 }
-[[noreturn]] void FailBufferFill(const std::source_location& where = std::source_location::current()) {
+[[noreturn]] void
+FailBufferFill(const platform::SourceLocation& where = platform::SourceLocation::current()) {
     LogAndThrow(u"DirectSound: バッファの初期化に失敗しました。", DirectX::exec_error(GetCommonMessage(124)),
                 kLogFailure, where);
 }
@@ -122,7 +124,7 @@ void DirectAudio::CreateDirectMusic() {
 void DirectAudio::LoadSegments() {}
 
 void DirectAudio::FailLoad(const std::u16string& call, unsigned int message, platform::Result result,
-                           LogLevel logLevel, const std::source_location& where) {
+                           LogLevel logLevel, const platform::SourceLocation& where) {
     LogAndThrow(u"DirectAudio: " + call + u" に失敗[0x" + ResultHex(result) + u"]",
                 file_error(FailureText(message, call, result)), logLevel, where);
 }

@@ -144,7 +144,7 @@ private:
     // caller's place and throws file_error with FailureText(message, call, result).
     [[noreturn]] void FailLoad(const std::u16string& call, unsigned int message, platform::Result result,
                                LogLevel logLevel,
-                               const std::source_location& where = std::source_location::current());
+                               const platform::SourceLocation& where = platform::SourceLocation::current());
 
     std::shared_ptr<platform::AudioEngine> engineChoice_; // null: the shared engine
 };

@@ -133,7 +133,7 @@ void DirectPlay::Reset() {
     DirectPlay::Initialize();
 }
 
-void DirectPlay::AddPort(SessionAddress* address, const std::source_location& where) {
+void DirectPlay::AddPort(SessionAddress* address, const platform::SourceLocation& where) {
     const uint32_t value = static_cast<uint32_t>(port);
     const HRESULT result =
         address != nullptr ? address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD)
@@ -151,13 +151,13 @@ DirectPlay::HRESULT DirectPlay::SetPlayerName() {
     return peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
 }
 
-void DirectPlay::LogConnectFailure(const std::u16string& reason, const std::source_location& where) {
+void DirectPlay::LogConnectFailure(const std::u16string& reason, const platform::SourceLocation& where) {
     WriteLog(where, u"DirectPlay: Connect 失敗", kLogFailure);
     WriteLog(where, u"DirectPlay: 理由[" + reason + u"]", kLogFailure);
 }
 
 void DirectPlay::FailConnect(const std::u16string& reason, const std::u16string& text,
-                             const std::source_location& where) {
+                             const platform::SourceLocation& where) {
     LogConnectFailure(reason, where);
     throw exec_error(text);
 }

@@ -7,6 +7,7 @@
 #include "common/framework/SessionListLock.h"
 #include "platform/Event.h"
 #include "platform/Guid.h"
+#include "platform/SourceLocation.h"
 #include "platform/session/SessionMessages.h"
 #include "platform/session/SessionPeer.h"
 
@@ -16,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -188,15 +188,16 @@ private:
     // Adds the port to `address` (null: the layer is not initialised); throws exec_error (144),
     // logged as a line of the caller's place.
     void AddPort(platform::session::SessionAddress* address,
-                 const std::source_location& where = std::source_location::current());
+                 const platform::SourceLocation& where = platform::SourceLocation::current());
     // Gives the session layer the player's name; the layer's result.
     HRESULT SetPlayerName();
     // Logs a join that failed: "DirectPlay: Connect 失敗", then "DirectPlay: 理由[" + reason + "]".
     void LogConnectFailure(const std::u16string& reason,
-                           const std::source_location& where = std::source_location::current());
+                           const platform::SourceLocation& where = platform::SourceLocation::current());
     // Logs a join that failed as LogConnectFailure does, then throws exec_error with `text`.
-    [[noreturn]] void FailConnect(const std::u16string& reason, const std::u16string& text,
-                                  const std::source_location& where = std::source_location::current());
+    [[noreturn]] void
+    FailConnect(const std::u16string& reason, const std::u16string& text,
+                const platform::SourceLocation& where = platform::SourceLocation::current());
 
     // The guard a connect phase holds on sessionLock, from StartConnectSession to
     // EndConnectSession (which may run on another thread); guarded by phaseMutex_.

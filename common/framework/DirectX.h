@@ -5,10 +5,10 @@
 #include "platform/Clock.h"
 #include "platform/LogWriter.h"
 #include "platform/ResultCode.h"
+#include "platform/SourceLocation.h"
 #include "platform/Window.h"
 #include "platform/myexception.h"
 
-#include <source_location>
 #include <string>
 
 // Every device part (display, Direct3D, input, peer session, audio) derives from DirectX. A part
@@ -69,9 +69,10 @@ public:
     // line of the caller's place, then throws Error (init_error, exec_error...) with
     // FailureText(message, call, result). Failures without a result code use LogAndThrow.
     template <class Error>
-    [[noreturn]] static void FailCall(const std::u16string& logText, unsigned int message,
-                                      const std::u16string& call, platform::Result result,
-                                      const std::source_location& where = std::source_location::current()) {
+    [[noreturn]] static void
+    FailCall(const std::u16string& logText, unsigned int message, const std::u16string& call,
+             platform::Result result,
+             const platform::SourceLocation& where = platform::SourceLocation::current()) {
         LogAndThrow(logText + u"[0x" + ResultHex(result) + u"]", Error(FailureText(message, call, result)),
                     kLogFailure, where);
     }
