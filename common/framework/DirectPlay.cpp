@@ -25,11 +25,11 @@ constexpr uint32_t kConnectPoll = 500;
 constexpr std::size_t kHostNameLength = 1023;
 constexpr std::size_t kSessionNameLength = 259;
 
-bool Traced(int level) {
+bool Traced(LogLevel level) {
     return g_logWriter != nullptr && level <= g_logWriter->threshold;
 }
 
-void DumpBytes(const void* record, std::size_t size, int level) {
+void DumpBytes(const void* record, std::size_t size, LogLevel level) {
     const auto* begin = static_cast<const unsigned char*>(record);
     LogHexDump(begin, begin + size, g_logWriter, u"" __FILE__, __LINE__, level);
 }
@@ -184,7 +184,7 @@ void DirectPlay::CreateSession() {
     description.pwszSessionName = sessionName.c_str();
     LOG_LINE(kLogDetail, u"AppDesc");
     LOG_LINE(kLogDetail, kAppDescLine);
-    DumpBytes(&description, sizeof description, 3);
+    DumpBytes(&description, sizeof description, kLogDetail);
     LOG_LINE(kLogDetail, kAppDescLine);
     if (!deviceAddress) {
         FailCall<exec_error>(u"DirectPlay: Host に失敗", 144, u"Host", DPNERR_INVALIDDEVICEADDRESS);
@@ -400,7 +400,7 @@ void DirectPlay::ConnectSession(SessionInfo& session) {
     }
     LOG_LINE(kLogDetail, u"AppDesc");
     LOG_LINE(kLogDetail, kAppDescLine);
-    DumpBytes(session.description.get(), session.description->dwSize, 3);
+    DumpBytes(session.description.get(), session.description->dwSize, kLogDetail);
     LOG_LINE(kLogDetail, kAppDescLine);
     LOG_LINE(kLogDetail, u"HostAddress[" + session.hostAddress->GetURL() + u"]");
     LOG_LINE(kLogDetail, u"DeviceAddress[" + session.deviceAddress->GetURL() + u"]");
@@ -492,13 +492,13 @@ HRESULT DirectPlay::MessageCallback(void* context, uint32_t messageId, void* mes
 }
 
 HRESULT DirectPlay::DispatchMessage(uint32_t messageId, void* message) {
-    if (Traced(4)) {
+    if (Traced(kLogTrace)) {
         LOG_LINE(kLogTrace, u"Message ID[" + IntToString(static_cast<int32_t>(messageId)) + u"] Received");
         LOG_LINE(kLogTrace, u"--------------- Receive Message begin----------");
         if (message != nullptr) {
             uint32_t size = 0;
             std::memcpy(&size, message, sizeof size);
-            DumpBytes(message, size, 4);
+            DumpBytes(message, size, kLogTrace);
         }
         LOG_LINE(kLogTrace, u"--------------- Receive Message end------------");
     }
