@@ -4,8 +4,21 @@
 # listed sources of the calling folder, linked with the given libraries, each test registered with
 # CTest. With QT the program also gets one QApplication for all its tests
 # (tests/support/QtTestApplication.cpp).
+# In a ThreadSanitizer build (QUELLAN_TSAN) only the programs named in QUELLAN_TSAN_TESTS are
+# made, as dependencies of the target tsan_tests, and only their tests are registered, listed
+# when ctest runs (so that the sanitizer's run-time set-up applies to the listing too); the
+# others stay defined, left out of every build.
 function(quellan_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  set(discovery_mode POST_BUILD)
+  set(exclude "")
+  if(QUELLAN_TSAN)
+    if(name IN_LIST QUELLAN_TSAN_TESTS)
+      set(discovery_mode PRE_TEST)
+    else()
+      set(exclude EXCLUDE_FROM_ALL)
+    endif()
+  endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "quellan_test(${name}): SOURCES lists the test files")
   endif()
@@ -15,14 +28,21 @@ function(quellan_test name)
     list(APPEND srcs "${CMAKE_SOURCE_DIR}/tests/support/QtTestApplication.cpp")
     list(APPEND ARG_LIBS Qt6::Widgets)
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${exclude} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
     QUELLAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUELLAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(exclude)
+    return()
+  endif()
+  if(QUELLAN_TSAN)
+    add_dependencies(tsan_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    DISCOVERY_MODE ${discovery_mode}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
