@@ -16,8 +16,8 @@
 #include "word_tools/store/Word.h"
 
 #include "PlayerTestSupport.h"
-#include "tests/game/input/TypingHelpers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 
