@@ -12,6 +12,7 @@
 #include "game/input/InputMethodNICOLA.h"
 #include "game/input/InputMethodQwerty.h"
 #include "game/input/RomanCustom.h"
+#include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
 #include "word_tools/store/Word.h"
 
