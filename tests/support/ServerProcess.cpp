@@ -2,13 +2,8 @@
 #include "tests/support/ServerProcess.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +14,6 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 ServerProcess::ServerProcess(const std::string& program,
                              const std::function<std::vector<std::string>(int port)>& arguments,
                              const std::string& outputPath) {
@@ -28,22 +21,21 @@ ServerProcess::ServerProcess(const std::string& program,
     if (path.empty()) {
         throw std::runtime_error(program + " is not installed (tools/install-packages.sh installs it)");
     }
+    ChildProcess::Options options;
+    options.outputPath = outputPath;
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = FreePort();
         std::vector<std::string> args = arguments(port_);
         args.insert(args.begin(), path);
-        if (Start(args, outputPath) && WaitUntilReady()) {
+        child_ = std::make_unique<ChildProcess>(args, options);
+        if (child_->Started() && WaitUntilReady()) {
             return;
         }
-        Stop();
+        child_.reset();
     }
     std::ifstream output(outputPath);
     const std::string said((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
     throw std::runtime_error(program + " did not start: " + said);
-}
-
-ServerProcess::~ServerProcess() {
-    Stop();
 }
 
 std::string ServerProcess::FindProgram(const std::string& name) {
@@ -73,33 +65,11 @@ int ServerProcess::FreePort() {
     return ntohs(address.sin_port);
 }
 
-bool ServerProcess::Start(const std::vector<std::string>& args, const std::string& outputPath) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        pid_ = -1;
-    }
-    return rc == 0;
-}
-
 bool ServerProcess::WaitUntilReady() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1; // ended early
-            return false;
+        if (child_->WaitForExit(std::chrono::milliseconds(0))) {
+            return false; // ended early
         }
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -114,22 +84,4 @@ bool ServerProcess::WaitUntilReady() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
-}
-
-void ServerProcess::Stop() {
-    if (pid_ <= 0) {
-        return;
-    }
-    ::kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    pid_ = -1;
 }

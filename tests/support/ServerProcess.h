@@ -1,9 +1,10 @@
 // A real server program (nginx, tinyproxy) started by a test on a loopback port and stopped with it.
 #pragma once
 
-#include <sys/types.h>
+#include "tests/support/ChildProcess.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
                   const std::function<std::vector<std::string>(int port)>& arguments,
                   const std::string& outputPath);
     // Stops the program: SIGTERM, then SIGKILL after 5 s.
-    ~ServerProcess();
+    ~ServerProcess() = default;
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
@@ -30,10 +31,8 @@ public:
     static int FreePort();
 
 private:
-    bool Start(const std::vector<std::string>& args, const std::string& outputPath);
     bool WaitUntilReady();
-    void Stop();
 
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> child_;
     int port_ = 0;
 };
