@@ -19,6 +19,10 @@ public:
     // Listens at once; throws std::runtime_error when it cannot.
     explicit LoopbackServer(Script script);
 
+    // A socket listening on 127.0.0.1 at an ephemeral port (stored in `port`) with a queue of
+    // `backlog` connections. Throws std::runtime_error when it cannot listen.
+    static int Listen(int backlog, int& port);
+
     // A server that answers the n-th HTTP request with responses[n] (the last one again after the
     // end), recording every request.
     static Script Replies(std::vector<std::string> responses);
