@@ -3,7 +3,7 @@
 
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/URLHelper.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 std::u16string OfficialWordListAddress(const std::string& body) {
     std::u16string text;

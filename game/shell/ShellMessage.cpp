@@ -2,9 +2,9 @@
 // its dialog.
 #include "game/shell/ShellMessage.h"
 
-#include "common/foundation/myexception.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
+#include "platform/myexception.h"
 
 #include <QMessageBox>
 #include <QString>

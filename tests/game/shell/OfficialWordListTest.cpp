@@ -6,7 +6,7 @@
 #include "game/shell/CNetworkPage.h"
 #include "game/shell/CRulePage.h"
 #include "platform/Utf8.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
+#include "tests/support/NetworkTestSupport.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/support/NginxServer.h"
 

@@ -3,7 +3,6 @@
 // controls found by id, and a fixture with fresh settings in a folder of the test.
 #pragma once
 
-#include "common/foundation/myexception.h"
 #include "common/framework/DirectPlay.h"
 #include "game/core/PellumConfig.h"
 #include "game/input/InputMethodDialogs.h"
@@ -11,6 +10,7 @@
 #include "game/shell/CRulePage.h"
 #include "game/shell/SetupApplication.h"
 #include "platform/Utf8.h"
+#include "platform/myexception.h"
 #include "platform/session/SessionTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WhenShown.h"
