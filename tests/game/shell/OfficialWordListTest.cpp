@@ -6,8 +6,8 @@
 #include "game/shell/CNetworkPage.h"
 #include "game/shell/CRulePage.h"
 #include "platform/Utf8.h"
-#include "tests/support/NetworkTestSupport.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/NetworkTestSupport.h"
 #include "tests/support/NginxServer.h"
 
 #include <QComboBox>
