@@ -12,8 +12,8 @@ PACKAGES=(
   libsdl2-dev libfluidsynth-dev libasio-dev
   # run time data
   timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
-  # servers the network tests start on loopback
-  nginx-light tinyproxy
+  # servers the network tests start on loopback; network namespaces for the broadcast search test
+  nginx-light tinyproxy iproute2
 )
 
 missing=()

@@ -60,6 +60,9 @@ HRESULT SessionSearch::Start(DPNHANDLE handle, const Guid& application, const Se
     const std::uint16_t port = host.GetPort().value_or(options.defaultPort);
     if (broadcast) {
         search.targets.emplace_back(asio::ip::address_v4::broadcast(), port);
+        for (const auto& address : SessionDatagram::InterfaceBroadcasts()) {
+            search.targets.emplace_back(address, port);
+        }
     } else {
         search.resolver = std::make_shared<SessionResolver>(context_.io);
     }
@@ -98,7 +101,13 @@ void SessionSearch::SendQueries(DPNHANDLE handle) {
     Search& search = found->second;
     const auto query = SessionFrame::Writer::Handshake(Kind::Query).GuidValue(search.application).Finish();
     for (const auto& target : search.targets) {
-        search.socket->SendTo(query, target);
+        search.sentAny = search.socket->SendTo(query, target) || search.sentAny;
+    }
+    if (!search.sentAny) {
+        // Every query was refused (no route, no network up): nothing can answer.
+        LOG_LINE(kLogFailure, u"PeerSession: 検索を送信できません");
+        End(handle, DPNERR_NOCONNECTION);
+        return;
     }
     if (search.remaining != INFINITE) {
         --search.remaining;

@@ -20,9 +20,11 @@ namespace platform::session {
 
 // Lives on the network thread, owned by the engine; any number of searches run side by side,
 // each with its own UDP socket. A search without a host name goes to the limited broadcast
-// address. Each answer of a host of the application becomes an ENUM_HOSTS_RESPONSE; the end is
-// one ASYNC_OP_COMPLETE: DPN_OK when stopped or run out, DPNERR_INVALIDHOSTADDRESS when the host
-// name does not resolve.
+// address and to the broadcast address of every local IPv4 network that is up (on a network
+// without a default route the system refuses the first). Each answer of a host of the
+// application becomes an ENUM_HOSTS_RESPONSE; the end is one ASYNC_OP_COMPLETE: DPN_OK when
+// stopped or run out, DPNERR_INVALIDHOSTADDRESS when the host name does not resolve,
+// DPNERR_NOCONNECTION when not a single query could be sent.
 class SessionSearch final {
 public:
     explicit SessionSearch(const SessionContext& context);
@@ -51,6 +53,7 @@ private:
         std::uint32_t remaining = 0;            // queries still to send; INFINITE: no end
         std::uint32_t retryInterval = 0;
         std::uint32_t timeout = 0;
+        bool sentAny = false;
     };
 
     void SendQueries(DPNHANDLE handle);
