@@ -231,9 +231,10 @@ void SessionEngine::StartTimer() {
         return;
     }
     tickRunning_ = true;
-    std::uint32_t interval = std::min({options_.keepAliveInterval, options_.silenceTimeout,
-                                       options_.handshakeTimeout, options_.joinTimeout}) /
-                             4;
+    std::uint32_t interval =
+        std::min({options_.keepAliveInterval, options_.silenceTimeout, options_.handshakeTimeout,
+                  options_.firstBytesTimeout, options_.joinTimeout}) /
+        4;
     interval = std::clamp<std::uint32_t>(interval, 5, 250);
     tick_.expires_after(std::chrono::milliseconds(interval));
     tick_.async_wait([this](const asio::error_code& error) {

@@ -91,6 +91,7 @@ void SessionLink::Read() {
                                     return;
                                 }
                                 self->lastReceived_ = self->clock_.Now();
+                                self->received_ = true;
                                 self->readEnd_ += count;
                                 self->ProcessBuffer();
                                 self->Read();

@@ -5,7 +5,22 @@
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
+
 namespace platform::session {
+
+bool LinkRecord::IsUnjoinedIncoming() const {
+    switch (state) {
+    case LinkState::Incoming:
+    case LinkState::JoinQueued:
+    case LinkState::JoinIndicating:
+    case LinkState::JoinWelcomed:
+    case LinkState::AwaitingExpect:
+        return link->IsOpen();
+    default:
+        return false;
+    }
+}
 
 SessionLinkTable::SessionLinkTable(const SessionContext& context, SessionLink::Owner& owner)
     : context_(context), owner_(owner) {}
@@ -32,13 +47,40 @@ void SessionLinkTable::StopListening() {
 }
 
 void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
-    std::size_t unjoined = 0;
-    for (const auto& [id, record] : records_) {
-        unjoined += record.state != LinkState::Active ? 1 : 0;
+    asio::error_code error;
+    const asio::ip::address source = socket.remote_endpoint(error).address();
+    if (error) {
+        return; // gone before it was taken
     }
-    if (unjoined >= kMaxUnjoined) {
-        LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
-        return; // the socket closes as it goes out of scope
+    // Unjoined accepted links, in all and from this address, and the oldest silent one of each
+    // (ids grow, so the first found is the oldest).
+    std::size_t unjoined = 0;
+    std::size_t fromSource = 0;
+    std::optional<LinkId> oldestSilent;
+    std::optional<LinkId> oldestSilentFromSource;
+    for (const auto& [id, record] : records_) {
+        if (!record.IsUnjoinedIncoming()) {
+            continue;
+        }
+        const bool sameSource = record.link->Remote().address() == source;
+        ++unjoined;
+        fromSource += sameSource ? 1 : 0;
+        if (record.state == LinkState::Incoming && !record.link->HasReceived()) {
+            oldestSilent = oldestSilent.value_or(id);
+            if (sameSource) {
+                oldestSilentFromSource = oldestSilentFromSource.value_or(id);
+            }
+        }
+    }
+    const bool sourceFull = fromSource >= kMaxUnjoinedPerSource;
+    if (sourceFull || unjoined >= kMaxUnjoined) {
+        const std::optional<LinkId> evicted = sourceFull ? oldestSilentFromSource : oldestSilent;
+        if (!evicted) {
+            LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
+            return; // the socket closes as it goes out of scope
+        }
+        LOG_LINE(kLogDetail, u"PeerSession: 無言の接続を切断");
+        Remove(*evicted)->link->Close("silent, its slot taken by a newcomer");
     }
     const LinkId id = nextId_++;
     LinkRecord& record = records_[id];
@@ -83,6 +125,7 @@ void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
 void SessionLinkTable::CheckTimes() {
     const SessionOptions& options = context_.options;
     const std::uint32_t now = context_.clock.Now();
+    const std::uint32_t firstBytes = std::min(options.firstBytesTimeout, options.handshakeTimeout);
     for (auto& [id, record] : records_) {
         SessionLink& link = *record.link;
         if (!link.IsOpen()) {
@@ -94,6 +137,9 @@ void SessionLinkTable::CheckTimes() {
             } else if (now - link.LastSent() >= options.keepAliveInterval) {
                 link.Send(SessionFrame::Writer(SessionFrame::Kind::Ping).Finish());
             }
+        } else if (record.state == LinkState::Incoming && !link.HasReceived() &&
+                   now - record.deadline.since > firstBytes) {
+            link.Close("silent before its handshake");
         } else if (record.deadline.Passed(now)) {
             link.Close("handshake timed out");
         }

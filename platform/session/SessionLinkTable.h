@@ -46,16 +46,24 @@ struct LinkRecord {
     SessionDeadline deadline;     // the handshake's time limit (every state but Active)
 
     LinkId Id() const { return link->Id(); }
+    // A link this peer accepted that has not joined the session yet.
+    bool IsUnjoinedIncoming() const;
 };
 
 // Lives on the network thread, owned by the engine, which is the owner of every link. A record
 // stays until its link's close has been handled (Remove), so a closed link can still be in it:
 // SessionLink::IsOpen tells.
 //
-// Handshake slots: at most kMaxUnjoined links that have not joined; more are turned away at once.
+// Handshake slots: at most kMaxUnjoined accepted links that have not joined, and at most
+// kMaxUnjoinedPerSource of them from one address. A newcomer beyond either limit takes the place
+// of the oldest link (of all, or of its address) that has sent nothing at all; when every such
+// link has spoken, the newcomer is turned away. A link that sends nothing within
+// SessionOptions::firstBytesTimeout is closed, so that silent connections cannot keep real
+// joiners out.
 class SessionLinkTable final {
 public:
     static constexpr std::size_t kMaxUnjoined = 16;
+    static constexpr std::size_t kMaxUnjoinedPerSource = 4;
 
     using Records = std::map<LinkId, LinkRecord>;
 

@@ -13,11 +13,18 @@
 
 namespace session_test {
 
-// A TCP or UDP socket to 127.0.0.1:port. Every wait is bounded by the given milliseconds.
+// A TCP or UDP socket to 127.0.0.1:port, from the loopback address `from` (host byte order) when
+// given. Every wait is bounded by the given milliseconds.
 class RawSocket final {
 public:
-    RawSocket(bool tcp, std::uint16_t port) {
+    RawSocket(bool tcp, std::uint16_t port, std::uint32_t from = 0) {
         fd_ = ::socket(AF_INET, tcp ? SOCK_STREAM : SOCK_DGRAM, 0);
+        if (fd_ >= 0 && from != 0) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_addr.s_addr = htonl(from);
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);

@@ -732,3 +732,31 @@ TEST(SessionPeer, RandomBytesOnItsPortsLeaveTheSessionWorking) {
 }
 
 } // namespace
+
+// Connections that never say a word do not keep a real joiner out, whether they come from one
+// address or from several.
+TEST(SessionPeer, ARealJoinerGetsInWhileTwoHundredSilentConnectionsAreOpen) {
+    SessionOptions options = TestOptions();
+    options.handshakeTimeout = 60000; // no silent connection runs out of time during the test
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> sources; // loopback addresses the silent connections come from
+    };
+    const Case cases[] = {
+        {"all from the joiner's address", {0x7F000001}},
+        {"from five other addresses", {0x7F000002, 0x7F000003, 0x7F000004, 0x7F000005, 0x7F000006}},
+    };
+    for (const Case& c : cases) {
+        SessionTestPeer host(options);
+        const std::uint16_t port = host.Host();
+        std::vector<std::unique_ptr<RawSocket>> silent;
+        for (std::size_t i = 0; i < 200; ++i) {
+            silent.push_back(std::make_unique<RawSocket>(true, port, c.sources[i % c.sources.size()]));
+            ASSERT_TRUE(silent.back()->Connected()) << c.what;
+        }
+        SessionTestPeer joiner(options);
+        EXPECT_EQ(joiner.Connect(port), DPN_OK) << c.what;
+        EXPECT_TRUE(host.WaitForPlayers(2)) << c.what;
+        EXPECT_TRUE(joiner.WaitForPlayers(2)) << c.what;
+    }
+}
