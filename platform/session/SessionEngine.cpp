@@ -206,6 +206,9 @@ void SessionEngine::OnLinkClosed(SessionLink& link, const std::string& reason) {
     host_.OnLinkClosed(link.Id());
     if (closed->state == LinkState::Active) {
         if (mesh_.Drop(*closed)) {
+            // Links that closed in the same moment (a peer resumed after a long stop finds all of
+            // them silent) are handled first, so that the new host is one still reachable.
+            mesh_.DropClosed();
             MigrateHost();
         }
     } else {

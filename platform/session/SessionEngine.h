@@ -39,9 +39,9 @@ namespace platform::session {
 //   member accepts only for an id and token its host announced; then JoinDone.
 // - Mesh (SessionMesh): data and keep-alives between members; every peer creates the newcomer
 //   before reading anything else from its link.
-// - A closed link, or one silent for silenceTimeout, destroys its player. When the host goes, the
-//   remaining peer with the lowest id hosts; every peer works this out alike and reports it as
-//   HOST_MIGRATE. Ids only grow, so all agree on the lowest.
+// - A closed link, or one silent for silenceTimeout, destroys its player. When the host goes,
+//   every member whose link has closed goes too, and the lowest id left hosts; every peer works
+//   this out alike and reports it as HOST_MIGRATE. Ids only grow, so all agree on the lowest.
 class SessionEngine final : private SessionLink::Owner {
 public:
     using PostToNetwork = SessionContext::PostToNetwork;

@@ -159,6 +159,18 @@ bool SessionMesh::Drop(const LinkRecord& closed) {
     return closed.player == state_.hostId;
 }
 
+void SessionMesh::DropClosed() {
+    std::vector<LinkId> closed;
+    for (const auto& [id, record] : links_.All()) {
+        if (record.state == LinkState::Active && !record.link->IsOpen()) {
+            closed.push_back(id);
+        }
+    }
+    for (const LinkId id : closed) {
+        Drop(*links_.Remove(id));
+    }
+}
+
 void SessionMesh::ExpireExpectations() {
     const std::uint32_t now = context_.clock.Now();
     for (auto it = expected_.begin(); it != expected_.end();) {

@@ -55,6 +55,9 @@ public:
     // The link of `closed` (out of the table) has closed: its member leaves. True when that
     // member was the host.
     bool Drop(const LinkRecord& closed);
+    // Every member whose link has closed, though its close is not handled yet, leaves now, so
+    // that a new host is chosen among the links still open.
+    void DropClosed();
 
     // Announcements of newcomers run out after the join time-out, or all go at once (the host
     // that made them left).

@@ -3,6 +3,7 @@
 #include "tests/platform/session/RawSocket.h"
 #include "tests/platform/session/SessionTestPeer.h"
 
+#include "platform/VirtualClock.h"
 #include "platform/session/SessionFrame.h"
 
 #include <gtest/gtest.h>
@@ -759,4 +760,32 @@ TEST(SessionPeer, ARealJoinerGetsInWhileTwoHundredSilentConnectionsAreOpen) {
         EXPECT_TRUE(host.WaitForPlayers(2)) << c.what;
         EXPECT_TRUE(joiner.WaitForPlayers(2)) << c.what;
     }
+}
+
+// A peer stopped past the silence limit and then resumed finds every link silent at once: it
+// names itself host, once, and never a peer it has already lost.
+TEST(SessionPeer, AResumedPeerChoosesTheNewHostOnlyAmongLinksStillOpen) {
+    SessionOptions quiet = TestOptions();
+    quiet.keepAliveInterval = 60000; // nothing reaches the resumed peer after its join
+    quiet.silenceTimeout = 60000;
+    SessionTestPeer host(quiet);
+    SessionTestPeer member(quiet);
+    const std::uint16_t port = host.Host();
+    ASSERT_EQ(member.Connect(port), DPN_OK);
+    platform::VirtualClock clock; // stands still while the peer is "stopped"
+    SessionTestPeer resumed(TestOptions(), u"resumed", clock);
+    ASSERT_EQ(resumed.Connect(port), DPN_OK);
+    ASSERT_TRUE(resumed.WaitForPlayers(3));
+    const DPNID own = resumed.LocalId();
+
+    clock.Advance(TestOptions().silenceTimeout + 1000);
+    Message migrated;
+    ASSERT_TRUE(resumed.WaitFor(DPN_MSGID_HOST_MIGRATE, migrated));
+    EXPECT_EQ(migrated.player, own);
+    ASSERT_TRUE(resumed.WaitForPlayers(1));
+    EXPECT_EQ(resumed.Count(DPN_MSGID_HOST_MIGRATE), 1u);
+    EXPECT_EQ(resumed.Flags(own), DPNPLAYER_HOST | DPNPLAYER_LOCAL);
+    // The others lost it in their turn and carry on without it.
+    ASSERT_TRUE(host.WaitForPlayers(2));
+    ASSERT_TRUE(member.WaitForPlayers(2));
 }
