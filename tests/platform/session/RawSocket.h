@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -51,13 +52,12 @@ public:
         closed = false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return bytes;
-            }
+            // Looks at least once, also when the time is up (ms 0: what is there already).
+            const auto left = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            end - std::chrono::steady_clock::now())
+                                                            .count());
             pollfd entry{fd_, POLLIN, 0};
-            if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+            if (::poll(&entry, 1, static_cast<int>(left)) <= 0) {
                 return bytes;
             }
             std::uint8_t chunk[4096];
