@@ -206,8 +206,8 @@ void SessionHost::Welcome(LinkRecord& record) {
     welcome.U8(static_cast<std::uint8_t>(mesh_.All().size()));
     for (const auto& [memberId, member] : mesh_.All()) {
         welcome.U32(memberId).U32(member.address.to_uint()).U16(member.listenPort).Text(member.name);
-        if (LinkRecord* memberLink = links_.Find(member.linkId)) {
-            memberLink->link->Send(expect);
+        if (LinkRecord* memberRecord = links_.Find(member.linkId)) {
+            memberRecord->link->Send(expect);
         }
     }
     record.link->Send(welcome.Finish());

@@ -73,7 +73,7 @@ void SessionJoiner::OnHostResolved(const std::vector<asio::ip::address_v4>& addr
                            .Text(state_.localName)
                            .Finish());
     record.deadline = join_.deadline;
-    join_.hostLink = record.Id();
+    join_.hostLinkId = record.Id();
 }
 
 // Welcome (host → joiner): your id u32, host id u32, token[16], instance GUID, session flags
@@ -140,15 +140,15 @@ void SessionJoiner::OnWelcome(LinkRecord& record, SessionFrame::Reader& reader) 
                                .U16(links_.ListenPort())
                                .Finish();
     for (Listed& member : listed) {
-        LinkRecord& memberLink = links_.Connect(
+        LinkRecord& memberRecord = links_.Connect(
             LinkState::ToMember, asio::ip::tcp::endpoint(member.address, member.port), linkHello);
-        memberLink.player = member.id;
-        memberLink.name = std::move(member.name);
-        memberLink.listenPort = member.port;
-        memberLink.deadline = join_.deadline;
-        join_.pendingLinks.insert(memberLink.Id());
+        memberRecord.player = member.id;
+        memberRecord.name = std::move(member.name);
+        memberRecord.listenPort = member.port;
+        memberRecord.deadline = join_.deadline;
+        join_.unansweredLinkIds.insert(memberRecord.Id());
     }
-    if (join_.pendingLinks.empty()) {
+    if (join_.unansweredLinkIds.empty()) {
         Complete();
     }
 }
@@ -176,8 +176,8 @@ void SessionJoiner::OnLinkAccept(LinkRecord& record, SessionFrame::Reader& reade
         return;
     }
     record.state = LinkState::JoinPending;
-    join_.pendingLinks.erase(record.Id());
-    if (join_.pendingLinks.empty()) {
+    join_.unansweredLinkIds.erase(record.Id());
+    if (join_.unansweredLinkIds.empty()) {
         Complete();
     }
 }
@@ -193,12 +193,12 @@ void SessionJoiner::Hold(LinkRecord& record, const std::uint8_t* payload, std::s
 
 // JoinDone (joiner → host): no fields.
 void SessionJoiner::Complete() {
-    LinkRecord* hostLink = links_.Find(join_.hostLink);
-    if (hostLink == nullptr) {
+    LinkRecord* hostRecord = links_.Find(join_.hostLinkId);
+    if (hostRecord == nullptr) {
         Fail(DPNERR_CONNECTIONLOST, "host link lost");
         return;
     }
-    hostLink->link->Send(SessionFrame::Writer(Kind::JoinDone).Finish());
+    hostRecord->link->Send(SessionFrame::Writer(Kind::JoinDone).Finish());
     state_.role = SessionState::Role::Member;
     for (auto& [id, record] : links_.All()) {
         if (record.state == LinkState::JoinPending) {

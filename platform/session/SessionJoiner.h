@@ -61,8 +61,8 @@ private:
     struct Join {
         DPNHANDLE handle = 0;
         Guid instance;
-        LinkId hostLink = 0;
-        std::set<LinkId> pendingLinks; // member links without LinkAccept yet
+        LinkId hostLinkId = 0;
+        std::set<LinkId> unansweredLinkIds; // member links without LinkAccept yet
         std::shared_ptr<SessionResolver> resolver;
         std::uint16_t hostPort = 0;
         std::deque<std::pair<DPNID, std::vector<std::uint8_t>>> held;

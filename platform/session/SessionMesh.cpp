@@ -119,17 +119,17 @@ void SessionMesh::OnData(LinkRecord& record, const std::uint8_t* payload, std::s
     const auto post = context_.postToNetwork;
     if (context_.messenger.Congested([this, post] { post([this] { ResumeReading(); }); })) {
         record.link->PauseReading();
-        pausedLinks_.push_back(record.Id());
+        pausedLinkIds_.push_back(record.Id());
     }
 }
 
 void SessionMesh::ResumeReading() {
-    for (const LinkId id : pausedLinks_) {
+    for (const LinkId id : pausedLinkIds_) {
         if (LinkRecord* record = links_.Find(id)) {
             record->link->ResumeReading();
         }
     }
-    pausedLinks_.clear();
+    pausedLinkIds_.clear();
 }
 
 // Ping (any member): no fields.
@@ -188,7 +188,7 @@ void SessionMesh::DestroyAll() {
 void SessionMesh::Clear() {
     members_.clear();
     expected_.clear();
-    pausedLinks_.clear();
+    pausedLinkIds_.clear();
 }
 
 } // namespace platform::session

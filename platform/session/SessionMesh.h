@@ -85,7 +85,7 @@ private:
     // Newcomers the host announced (Expect) whose LinkHello has not come yet.
     std::map<DPNID, Expectation> expected_;
     // Links whose reading stopped while the owner catches up with the data.
-    std::vector<LinkId> pausedLinks_;
+    std::vector<LinkId> pausedLinkIds_;
 };
 
 } // namespace platform::session

@@ -17,6 +17,17 @@ void DeliverReceive(const Sink& sink, DPNID sender, const std::uint8_t* data, st
     sink.Deliver(DPN_MSGID_RECEIVE, &message);
 }
 
+// The end of an operation: a record of the handle and its result.
+template <class Record>
+void PostCompletion(SessionDispatcher& dispatcher, std::uint32_t id, DPNHANDLE handle, HRESULT result) {
+    dispatcher.Post([id, handle, result](const Sink& sink) {
+        Record message;
+        message.hAsyncOp = handle;
+        message.hResultCode = result;
+        sink.Deliver(id, &message);
+    });
+}
+
 } // namespace
 
 SessionMessenger::SessionMessenger(SessionDispatcher& dispatcher, std::shared_ptr<SessionRoster> roster)
@@ -76,21 +87,11 @@ bool SessionMessenger::Congested(std::function<void()> resume) {
 }
 
 void SessionMessenger::ConnectCompleted(DPNHANDLE handle, HRESULT result) {
-    dispatcher_.Post([handle, result](const Sink& sink) {
-        DPNMSG_CONNECT_COMPLETE message;
-        message.hAsyncOp = handle;
-        message.hResultCode = result;
-        sink.Deliver(DPN_MSGID_CONNECT_COMPLETE, &message);
-    });
+    PostCompletion<DPNMSG_CONNECT_COMPLETE>(dispatcher_, DPN_MSGID_CONNECT_COMPLETE, handle, result);
 }
 
 void SessionMessenger::SearchCompleted(DPNHANDLE handle, HRESULT result) {
-    dispatcher_.Post([handle, result](const Sink& sink) {
-        DPNMSG_ASYNC_OP_COMPLETE message;
-        message.hAsyncOp = handle;
-        message.hResultCode = result;
-        sink.Deliver(DPN_MSGID_ASYNC_OP_COMPLETE, &message);
-    });
+    PostCompletion<DPNMSG_ASYNC_OP_COMPLETE>(dispatcher_, DPN_MSGID_ASYNC_OP_COMPLETE, handle, result);
 }
 
 void SessionMessenger::HostFound(const DPN_APPLICATION_DESC& description, const std::u16string& sessionName,
