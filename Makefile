@@ -1,16 +1,22 @@
 # make run: install what is missing, build a release, install it into build/dist and start the game.
 # make test: install what is missing, build with sanitizers and run every test.
+# make test-tsan: build the threaded libraries' test programs with ThreadSanitizer and run them (part of make test).
 # make bench: build the benchmarks (release) into build/bench.
 # make format-check: every C++ source laid out as .clang-format says (run by make test).
+# make fuzz: build the libFuzzer targets (clang, build/fuzz) and run each for FUZZ_SECONDS (300);
+#   make test runs them for 5 seconds each.
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
+TSAN_DIR := build/tsan
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 300
 DIST_DIR := $(CURDIR)/build/dist
 
 
-.PHONY: run test bench packages format-check
+.PHONY: run test test-tsan bench packages format-check fuzz fuzz-run
 
 packages:
 	bash tools/install-packages.sh
@@ -34,6 +40,33 @@ test: packages format-check
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) --no-print-directory test-tsan
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5
+
+# Only the test programs listed in QUELLAN_TSAN_TESTS (CMakeLists.txt) are built here. A report
+# fails the run. Address-space randomisation is turned off for the run where the system allows
+# it: the sanitizer's fixed memory layout cannot live with the widest randomisation of newer
+# kernels.
+NO_ASLR = $(shell setarch $$(uname -m) -R true >/dev/null 2>&1 && echo setarch $$(uname -m) -R)
+test-tsan: packages
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLAN_TSAN=ON
+	cmake --build $(TSAN_DIR) --target tsan_tests -j $(JOBS)
+	cd $(TSAN_DIR) && \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  $(NO_ASLR) ctest --output-on-failure -j $(JOBS) --timeout 600
+
+fuzz: packages
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+# The fuzz build holds only the fuzz targets and the libraries they link.
+fuzz-run:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUELLAN_TESTS=OFF -DQUELLAN_FUZZ=ON -DQUELLAN_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+	cd $(FUZZ_DIR) && \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 bench: packages
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLAN_TESTS=OFF -DQUELLAN_BENCH=ON

@@ -4,8 +4,21 @@
 # listed sources of the calling folder, linked with the given libraries, each test registered with
 # CTest. With QT the program also gets one QApplication for all its tests
 # (tests/support/QtTestApplication.cpp).
+# In a ThreadSanitizer build (QUELLAN_TSAN) only the programs named in QUELLAN_TSAN_TESTS are
+# made, as dependencies of the target tsan_tests, and only their tests are registered, listed
+# when ctest runs (so that the sanitizer's run-time set-up applies to the listing too); the
+# others stay defined, left out of every build.
 function(quellan_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  set(discovery_mode POST_BUILD)
+  set(exclude "")
+  if(QUELLAN_TSAN)
+    if(name IN_LIST QUELLAN_TSAN_TESTS)
+      set(discovery_mode PRE_TEST)
+    else()
+      set(exclude EXCLUDE_FROM_ALL)
+    endif()
+  endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "quellan_test(${name}): SOURCES lists the test files")
   endif()
@@ -15,14 +28,21 @@ function(quellan_test name)
     list(APPEND srcs "${CMAKE_SOURCE_DIR}/tests/support/QtTestApplication.cpp")
     list(APPEND ARG_LIBS Qt6::Widgets)
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${exclude} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
     QUELLAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUELLAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(exclude)
+    return()
+  endif()
+  if(QUELLAN_TSAN)
+    add_dependencies(tsan_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    DISCOVERY_MODE ${discovery_mode}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
@@ -147,3 +167,44 @@ ${entries}    };
 endfunction()
 
 set(QUELLAN_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
+
+# quellan_fuzz(<name> SOURCES <files...> LIBS <targets...>): a libFuzzer program for a reader of
+# outside data, built only in the fuzz build (QUELLAN_FUZZ=ON: clang, the libraries compiled with
+# -fsanitize=fuzzer-no-link,address,undefined; see the top-level CMakeLists.txt).
+#
+# Where things are: every fuzz target lives in tests/fuzz/, one source <Name>Fuzz.cpp each,
+# declared in tests/fuzz/CMakeLists.txt; its seed corpus is the committed folder
+# tests/fuzz/corpus/<name>/ (small files, one interesting input each). A finding becomes a fixture
+# of the reader's ordinary tests, and its input may join the seed corpus.
+#
+# Each target is also a CTest test of the fuzz build that runs it for QUELLAN_FUZZ_SECONDS
+# (`make test` a few seconds, `make fuzz` longer) over the seeds. New inputs it finds go to
+# <build>/tests/fuzz/corpus/<name>/, crashes to <build>/tests/fuzz/artifacts/, never into the
+# source tree. The target `fuzzers` builds every fuzz program and only what they link.
+function(quellan_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "quellan_fuzz(${name}): SOURCES lists the fuzz target's files")
+  endif()
+  set(seeds "${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name}")
+  if(NOT IS_DIRECTORY "${seeds}")
+    message(FATAL_ERROR "quellan_fuzz(${name}): the seed corpus ${seeds} is missing")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${name})
+
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/corpus/${name}")
+  set(artifacts "${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  file(MAKE_DIRECTORY "${work}" "${artifacts}")
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${QUELLAN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+            -print_final_stats=1 "-artifact_prefix=${artifacts}/${name}-" "${work}" "${seeds}"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()

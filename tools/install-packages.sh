@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config git clang-format
+  # the fuzz build (libFuzzer and the sanitizers of clang)
+  clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # libraries
@@ -14,6 +16,8 @@ PACKAGES=(
   timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
   # servers the network tests start on loopback; network namespaces for the broadcast search test
   nginx-light tinyproxy iproute2
+  # window server and synthetic input for the tests that need a real X display
+  xvfb xdotool qt6-qpa-plugins
 )
 
 missing=()

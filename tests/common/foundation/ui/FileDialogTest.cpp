@@ -2,44 +2,20 @@
 #include "common/foundation/ui/FileDialog.h"
 #include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
-
-#include <functional>
 
 using namespace std::string_literals;
-
-namespace {
-
-// Runs `act` on the file dialog once it is showing.
-void WhenShown(std::function<void(QFileDialog&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (dialog != nullptr && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(*dialog);
-                return;
-            }
-        }
-    });
-    timer->start(10);
-}
-
-} // namespace
 
 TEST(FileDialog, OpensInTheInitialFolderWithTheFiltersAndGivesTheChosenPath) {
     TempDir dir;
     TempDir::WriteFile(dir / "score.qk", "x");
     QStringList filters;
     QString directory;
-    WhenShown([&](QFileDialog& dialog) {
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         filters = dialog.nameFilters();
         directory = dialog.directory().absolutePath();
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
@@ -57,7 +33,7 @@ TEST(FileDialog, OpensInTheInitialFolderWithTheFiltersAndGivesTheChosenPath) {
 
 TEST(FileDialog, SaveAddsTheDefaultExtensionAndCancelGivesTwo) {
     TempDir dir;
-    WhenShown([&](QFileDialog& dialog) {
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         dialog.selectFile(QString::fromStdString(dir / "new"));
         static_cast<QDialog&>(dialog).accept(); // as the OK button does
@@ -66,7 +42,7 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionAndCancelGivesTwo) {
     EXPECT_EQ(save.DoModal(), 1);
     EXPECT_EQ(ToUtf8(save.GetPathName()), dir / "new.txt");
 
-    WhenShown([](QFileDialog& dialog) { dialog.reject(); });
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     FileDialog cancelled(nullptr, u"Sound Files(*.wav)\0*.wav\0\0"s, u"wav", u".", true);
     EXPECT_EQ(cancelled.DoModal(), 2);
     EXPECT_EQ(cancelled.GetPathName(), u"");
