@@ -132,9 +132,11 @@ void SessionMesh::ResumeReading() {
     pausedLinkIds_.clear();
 }
 
-// Ping (any member): no fields.
+// Ping (any member, and a welcomed joiner that is still linking to the members): no fields.
 void SessionMesh::OnPing(LinkRecord& record, SessionFrame::Reader& reader) {
-    if ((record.state != LinkState::Active && record.state != LinkState::JoinPending) || !reader.Done()) {
+    const bool linked = record.state == LinkState::Active || record.state == LinkState::JoinPending ||
+                        record.state == LinkState::JoinWelcomed;
+    if (!linked || !reader.Done()) {
         links_.Reject(record, "unexpected Ping");
     }
 }

@@ -70,6 +70,35 @@ public:
         }
     }
 
+    // Bytes until one whole session frame is in (its first four bytes give the length of the
+    // rest), or what came within `ms`.
+    std::vector<std::uint8_t> ReceiveFrame(int ms, bool& closed) {
+        std::vector<std::uint8_t> bytes;
+        closed = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (bytes.size() >= 4) {
+                const std::size_t length = (std::size_t(bytes[0]) << 24) | (std::size_t(bytes[1]) << 16) |
+                                           (std::size_t(bytes[2]) << 8) | bytes[3];
+                if (bytes.size() >= 4 + length) {
+                    return bytes;
+                }
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd entry{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+                return bytes;
+            }
+            std::uint8_t byte = 0;
+            if (::recv(fd_, &byte, 1, 0) <= 0) {
+                closed = true;
+                return bytes;
+            }
+            bytes.push_back(byte);
+        }
+    }
+
     // Waits up to `ms` for the peer to close the connection, reading whatever comes first.
     bool WaitClosed(int ms) {
         bool closed = false;

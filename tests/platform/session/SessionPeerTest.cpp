@@ -593,6 +593,23 @@ Bytes Hello(std::uint32_t magic, const platform::Guid& application, const std::u
     return frame;
 }
 
+// A joiner whose links to the members take longer than the keep-alive interval sends keep-alive
+// frames to the host before its JoinDone: the host keeps its link and takes the join.
+TEST(SessionPeer, KeepAlivesBeforeJoinDoneDoNotEndTheJoin) {
+    SessionTestPeer host;
+    RawSocket raw(true, host.Host());
+    ASSERT_TRUE(raw.Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
+    bool closed = false;
+    const Bytes welcome = raw.ReceiveFrame(20000, closed);
+    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
+    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+    const Bytes ping = SessionFrame::Writer(SessionFrame::Kind::Ping).Finish();
+    ASSERT_TRUE(raw.Send(ping));
+    ASSERT_TRUE(raw.Send(ping));
+    ASSERT_TRUE(raw.Send(SessionFrame::Writer(SessionFrame::Kind::JoinDone).Finish()));
+    EXPECT_TRUE(host.WaitForPlayers(2));
+}
+
 // Checks that host and joiner still make a working session.
 void ExpectSessionWorks(SessionTestPeer& host, SessionTestPeer& joiner, std::uint8_t value) {
     ASSERT_EQ(host.Send({value}, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
@@ -738,7 +755,10 @@ TEST(SessionPeer, RandomBytesOnItsPortsLeaveTheSessionWorking) {
 // address or from several.
 TEST(SessionPeer, ARealJoinerGetsInWhileTwoHundredSilentConnectionsAreOpen) {
     SessionOptions options = TestOptions();
-    options.handshakeTimeout = 60000; // no silent connection runs out of time during the test
+    // No silent connection, and no join, runs out of time while the host works through them
+    // (slow under ThreadSanitizer on a busy machine).
+    options.handshakeTimeout = 60000;
+    options.joinTimeout = 60000;
     struct Case {
         const char* what;
         std::vector<std::uint32_t> sources; // loopback addresses the silent connections come from
