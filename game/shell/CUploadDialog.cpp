@@ -9,7 +9,6 @@
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "common/foundation/ui/FileDialog.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
@@ -19,6 +18,7 @@
 #include "game/version/GameFixedValues.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
+#include "platform/myexception.h"
 #include "word_tools/store/WordProducerFile.h"
 
 #include <QButtonGroup>

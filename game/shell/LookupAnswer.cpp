@@ -3,7 +3,7 @@
 
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/URLHelper.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 std::u16string WebAddressInAnswer(const std::string& body,
                                   std::initializer_list<std::u16string_view> schemes) {
