@@ -148,6 +148,10 @@ public:
     }
     void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
     void NotifyGameStart(int lobbyWindow) override { notices.push_back(lobbyWindow); }
+    void SetWindowTitle(const std::u16string& title) override {
+        std::lock_guard lock(mutex_);
+        titles.push_back(title);
+    }
 
     CState* gameModeStep = nullptr;
     CState* settingsStep = nullptr;
@@ -155,6 +159,10 @@ public:
     int settingsAsked = 0;
     std::vector<std::u16string> messages;
     std::vector<int> notices;
+    std::vector<std::u16string> titles;
+
+private:
+    std::mutex mutex_;
 };
 
 // A step that runs a function and ends the chain (or goes on to `next`).
@@ -178,10 +186,13 @@ private:
 // asks for are recorded (by name, also when none is loaded).
 class TestEngine final : public PellumApplication {
 public:
-    TestEngine(platform::VirtualClock& clock, RecordingShell& shell, RecordingWindow* window = nullptr)
+    TestEngine(platform::VirtualClock& clock, RecordingShell& shell, RecordingWindow* window = nullptr,
+               Devices devices = Devices::Headless)
         : PellumApplication(nullptr, window, clock, shell, std::make_unique<HTTPAuthorizationNone>(),
-                            Devices::Headless),
+                            devices),
           script(std::make_shared<FakeSessionPeer::Script>()) {}
+
+    using PellumApplication::CreateApplicationPre;
     ~TestEngine() override { FreeApplication(); }
 
     // The quit and started events as CreateApplication makes them, for tests that do not run it.
