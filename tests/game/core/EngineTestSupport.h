@@ -148,6 +148,7 @@ public:
     }
     void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
     void NotifyGameStart(int lobbyWindow) override { notices.push_back(lobbyWindow); }
+    void MinimizeWindow() override { ++minimized; }
     void SetWindowTitle(const std::u16string& title) override {
         std::lock_guard lock(mutex_);
         titles.push_back(title);
@@ -156,6 +157,7 @@ public:
     CState* gameModeStep = nullptr;
     CState* settingsStep = nullptr;
     int gameModeAsked = 0;
+    int minimized = 0;
     int settingsAsked = 0;
     std::vector<std::u16string> messages;
     std::vector<int> notices;
@@ -216,6 +218,19 @@ public:
         return taken;
     }
 
+    // The keyboard's buffered events for the next read (input thread); a failing read throws.
+    platform::KeyEvent* GetKeyboardData(int32_t& count) override {
+        if (keyboardFails) {
+            throw DirectX::exec_error(u"keyboard");
+        }
+        keyboardRead_ = keyboard;
+        keyboard.clear();
+        count = static_cast<int32_t>(keyboardRead_.size());
+        return keyboardRead_.data();
+    }
+    std::vector<platform::KeyEvent> keyboard;
+    bool keyboardFails = false;
+
     std::shared_ptr<FakeSessionPeer::Script> script;
 
 protected:
@@ -224,6 +239,7 @@ protected:
 private:
     std::mutex soundMutex_;
     std::vector<std::u16string> sounds;
+    std::vector<platform::KeyEvent> keyboardRead_;
 };
 
 // Writes a word list (Shift-JIS, CR LF): each group a list of (display text, reading).
