@@ -354,9 +354,10 @@ platform::Surface* PellumApplication::GetSurface(const std::u16string& name) con
 void PellumApplication::Clear() {
     if (screen_ != nullptr) {
         screen_->RequestRedraw();
-    } else {
+    } else if (useDirectDraw) {
         DirectDraw::Clear();
     }
+    // Without a display (headless) there is nothing to clear.
 }
 
 // ---------------------------------------------------------------------------------------------
