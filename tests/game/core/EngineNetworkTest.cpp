@@ -212,9 +212,16 @@ INSTANTIATE_TEST_SUITE_P(Engine, NetworkRound, ::testing::Values(RoundCase{2}, R
                              return std::to_string(info.param.players) + "Peers";
                          });
 
-// Waits until `name` has written at least `frames` frame lines.
+// Waits until `name` has written at least `frames` frame lines; on failure the peers' output is
+// shown.
 bool WaitForFrames(Peers& peers, const std::string& name, int frames) {
-    return WaitUntil([&] { return peers.LineCount(name) >= frames; }, kStartLimit);
+    if (WaitUntil([&] { return peers.LineCount(name) >= frames; }, kStartLimit)) {
+        return true;
+    }
+    for (const std::string& peer : peers.Names()) {
+        ADD_FAILURE() << peer << " (" << peers.LineCount(peer) << " frames):\n" << peers.Output(peer);
+    }
+    return false;
 }
 
 TEST(NetworkPeers, AStoppedPeerHoldsTheOthersUntilItResumes) {
@@ -242,7 +249,8 @@ TEST(NetworkPeers, AStoppedPeerHoldsTheOthersUntilItResumes) {
 
 TEST(NetworkPeers, AStoppedPeerIsDroppedAfterTheSilenceAndTheOthersPlayOn) {
     Peers peers;
-    const std::vector<std::string> silence = {"--silence", "1000"};
+    // Short enough for a test, long enough that no peer busy on a loaded machine looks gone.
+    const std::vector<std::string> silence = {"--silence", "3000"};
     std::vector<std::string> first = silence;
     first.insert(first.end(), {"--interval", "40"});
     std::vector<std::string> second = silence;
