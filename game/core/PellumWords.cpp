@@ -148,11 +148,17 @@ void PellumApplication::DecideWord() {
         return;
     }
     Player* turn = turnValid_ && turnIndex_ < roster_.size() ? roster_[turnIndex_] : nullptr;
+    std::unique_ptr<Word> chosen;
     for (auto& [player, proposal] : proposals_) {
         if (player == turn && proposal) {
-            currentWord_ = std::move(proposal);
+            chosen = std::move(proposal);
         }
         proposal.reset();
+    }
+    if (chosen) {
+        // The draw thread shows the current word.
+        NamedLockGuard draw(drawLock_, __FILE__);
+        currentWord_ = std::move(chosen);
     }
     if (turnValid_ && !roster_.empty()) {
         turnIndex_ = (turnIndex_ + 1) % roster_.size();
