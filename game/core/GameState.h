@@ -37,9 +37,17 @@ public:
 
     // Called when a player moves into this state, before the player's state is set.
     virtual void enter(PellumApplication& application) { (void)application; }
-    // The text and the pictures of the screen of the local player's state.
-    virtual void drawText(PellumApplication& application, const DrawInfo& info) = 0;
-    virtual void drawImages(PellumApplication& application, const DrawInfo& info) = 0;
+    // The text and the pictures of the screen of the local player's state, drawn by the screen
+    // (GameScreen) under "Draw". Here they draw nothing: the states that show something
+    // override them.
+    virtual void drawText(PellumApplication& application, const DrawInfo& info) {
+        (void)application;
+        (void)info;
+    }
+    virtual void drawImages(PellumApplication& application, const DrawInfo& info) {
+        (void)application;
+        (void)info;
+    }
     // One lock-step frame of one player: its keys in, its word-completed and retire flags out.
     virtual void exec(PellumApplication& application, PlayerFrame& frame) = 0;
     // The state's name as the player panels show it.

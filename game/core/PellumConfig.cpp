@@ -13,6 +13,7 @@
 #include "game/version/GameFixedValues.h"
 #include "platform/LogWriter.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -82,6 +83,11 @@ PellumConfig* PellumConfig::GetInstance() {
     std::unique_ptr<PellumConfig>& instance = Instance();
     if (!instance) {
         instance.reset(new PellumConfig());
+        // A run that never deletes the object frees it at exit, while the input methods it
+        // releases still exist: a handler registered after they were made runs before they go
+        // (static objects and exit handlers end in the reverse order of their making).
+        static const bool registered = std::atexit([] { DeleteInstance(); }) == 0;
+        (void)registered;
     }
     return instance.get();
 }
@@ -101,7 +107,10 @@ PellumConfig::PellumConfig() : http_(std::make_unique<HTTP>()) {
     manager->Register(std::make_unique<InputMethodFactoryNICOLA>());
     manager->Register(std::make_unique<InputMethodFactory50>());
     manager->Register(std::make_unique<InputMethodFactoryDvorak>());
-    // Method 0 until Read says otherwise, so that no reader ever meets a missing method.
+    // Every method is made now (an id no method has passes them all), before the exit handler of
+    // GetInstance is registered. Method 0 until Read says otherwise, so that no reader ever meets
+    // a missing method.
+    (void)manager->FindFactory(-1);
     inputMethod = manager->FindFactoryOrDefault(0)->Create();
     inputMethodCPU = inputMethod;
 }

@@ -379,3 +379,20 @@ TEST_F(GameSettings, ABrokenSettingsFileIsNeitherReadNorOverwritten) {
 }
 
 } // namespace
+
+namespace {
+
+// A run that never deletes the settings object (a program ended without its frame's clean-up)
+// still ends cleanly: the object is freed before the input methods it releases are gone. The
+// check runs in a fresh process, where the settings are the first to make the method registry.
+TEST(GameSettingsTeardown, ARunThatNeverDeletesTheSettingsEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PellumConfig::GetInstance()->GetInputCustom(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

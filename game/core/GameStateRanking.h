@@ -1,0 +1,45 @@
+// The ranking screen opened from the title: the local single-play ranking or the multi-play table,
+// page by page.
+#pragma once
+
+#include "game/core/GameState.h"
+
+class PellumApplication;
+class Player;
+
+// Mode and scroll stay in the instance while the screen is open and are reset by enter. The
+// exec thread changes them under "Draw"; the draw thread reads them under "Draw".
+class GameStateRanking final : public GameState {
+public:
+    // The two modes.
+    static constexpr int kSingleMode = 0;
+    static constexpr int kMultiMode = 1;
+    // Rows shown on one page.
+    static constexpr int kPageRows = 10;
+
+    // The one instance, made at the first call (safe from any thread) and kept to the end of the
+    // run.
+    static GameStateRanking* GetInstance();
+
+    // Rebuilds the multi-play table for the roster and the local player; mode and scroll to 0.
+    // Runs inside ChangeState, under "Draw".
+    void enter(PellumApplication& application) override;
+    // Enter or Esc returns the frame's player to the title; the local player's Left and Right
+    // change the mode, Up, Down, Page Up and Page Down scroll.
+    void exec(PellumApplication& application, PlayerFrame& frame) override;
+    std::u16string name() const override { return u"Ranking"; }
+
+    int GetMode() const { return mode_; }
+    // The index of the first row shown.
+    int GetScroll() const { return scroll_; }
+
+    // The ranking entries the single-play mode shows: those of the application's word list and
+    // the local player's input method. Under "Draw" (or on the exec thread).
+    static int CountSingleRows(PellumApplication& application, const Player* local);
+
+private:
+    GameStateRanking() : GameState(GameStateKind::Ranking) {}
+
+    int mode_ = kSingleMode;
+    int scroll_ = 0;
+};

@@ -1,0 +1,158 @@
+// Replay playback: the replay file read into the message holder, the user's play-along player, and
+// the replay thread that feeds the recorded messages paced by frame and recorded time.
+#include "common/foundation/FilePath.h"
+#include "common/foundation/NamedLockGuard.h"
+#include "common/foundation/StringHelper.h"
+#include "common/foundation/SystemPath.h"
+#include "common/foundation/file_error.h"
+#include "game/core/GameShell.h"
+#include "game/core/GameStateWaitStart.h"
+#include "game/core/PellumApplication.h"
+#include "game/core/PellumConfig.h"
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+void PellumApplication::AddReplayLocalPlayer() {
+    Player* player = AddPlayer(kReplayLocalId, PellumConfig::GetInstance()->GetPlayerName(), Player::kLocal);
+    if (player != nullptr) {
+        ChangeState(GameStateWaitStart::GetInstance(), player);
+    }
+}
+
+void PellumApplication::ReadReplay() {
+    const std::u16string path = PellumConfig::GetInstance()->GetReplayName();
+    std::ifstream input(ToSystemPath(path), std::ios::binary);
+    if (!input.is_open()) {
+        LOG_LINE(kLogFailure,
+                 u"Application: リプレイデータ読み込みに失敗しました。[" + IntToString(errno) + u"]");
+        throw file_error(u"リプレイデータが開けません。");
+    }
+    messageHolder_.Load(input);
+}
+
+void PellumApplication::StartReplay() {
+    const std::u16string path = PellumConfig::GetInstance()->GetReplayName();
+    LOG_LINE(kLogStep, u"Application: Replay 開始[" + path + u"]");
+    ReadReplay();
+    shell_.SetWindowTitle(FilePath(path).GetFileName() + u" - Quellan");
+    if (!replayThread_.Start([this] { ReplayThread(); })) {
+        LOG_LINE(kLogFailure, u"Application: リプレイスレッドの開始に失敗");
+        throw DirectX::init_error(FailureText(102, u"std::thread"));
+    }
+}
+
+void PellumApplication::PlayReplayRecord(int senderId, const GameMessage& message) {
+    switch (message.GetKind()) {
+    case GameMessage::typeAddPlayer: {
+        LOG_LINE(kLogStep, u"typeAddPlayer 開始");
+        Player* player = AddPlayer(senderId, message.GetAddPlayerName(), Player::kRemote);
+        std::vector<Player*> same;
+        {
+            NamedLockGuard exec(execLock_, __FILE__);
+            if (followedReplayPlayer_ == nullptr && player != nullptr) {
+                followedReplayPlayer_ = player;
+            }
+            std::copy_if(roster_.begin(), roster_.end(), std::back_inserter(same),
+                         [senderId](const Player* p) { return p->GetId() == senderId; });
+            for (Player* p : same) {
+                ChangeState(GameStateWaitStart::GetInstance(), p);
+            }
+        }
+        LOG_LINE(kLogStep, u"typeAddPlayer 終了");
+        break;
+    }
+    case GameMessage::typeDestroyPlayer:
+        LOG_LINE(kLogStep, u"typeDestroyPlayer 開始");
+        RemovePlayer(senderId);
+        LOG_LINE(kLogStep, u"typeDestroyPlayer 終了");
+        break;
+    case GameMessage::typeAction:
+        LOG_LINE(kLogStep, u"OnGameMessage呼び出し直前");
+        OnGameMessage(senderId, message);
+        LOG_LINE(kLogStep, u"OnGameMessage呼び出し直後");
+        LOG_LINE(kLogStep, u"Actionメッセージ再生終了");
+        LOG_LINE(kLogStep, u"typeAction 終了");
+        break;
+    default:
+        LOG_LINE(kLogStep, u"typeGameMessage 開始");
+        OnGameMessage(senderId, message);
+        LOG_LINE(kLogStep, u"typeGameMessage 終了");
+        break;
+    }
+}
+
+void PellumApplication::ReplayThread() {
+    LOG_LINE(kLogStep, u"PellumApplication ReplayThread 開始");
+    try {
+        platform::Clock& clock = GetClock();
+        std::uint32_t pacingStart = clock.Now();
+        for (;;) {
+            if (IsQuitting()) {
+                return;
+            }
+            int senderId = 0;
+            const GameMessage* message = messageHolder_.Next(senderId);
+            if (message == nullptr) {
+                // The records ran out: the game closes as when the user closes it.
+                RequestQuit();
+                continue;
+            }
+            if (message->GetKind() != GameMessage::typeAction) {
+                PlayReplayRecord(senderId, *message);
+                continue;
+            }
+            const GameMessage::ActionFields action = message->GetAction();
+            LOG_LINE(kLogStep, u"typeAction 開始");
+            LOG_LINE(kLogStep, u"Actionメッセージ再生開始");
+            LOG_LINE(kLogStep, u"ID[" + IntToString(senderId) + u"]");
+            LOG_LINE(kLogStep, u"フレーム[" + IntToString(action.frame) + u"]");
+            LOG_LINE(kLogStep, u"waittime[" + IntToString(action.realTime) + u"]");
+            const std::uint32_t waitTime =
+                turbo_ ? 0 : static_cast<std::uint32_t>(std::max(action.realTime, 0));
+            for (;;) {
+                // The frame before the record's: sleeps until Exec completes the frames before it.
+                for (;;) {
+                    if (IsQuitting()) {
+                        return;
+                    }
+                    const std::uint64_t seen = ArrivalCount();
+                    int expected = 0;
+                    frameNumber_.compare_exchange_strong(expected, action.frame);
+                    if (frameNumber_.load() + 1 >= action.frame) {
+                        break;
+                    }
+                    WaitForArrival(seen);
+                }
+                std::uint32_t remaining = 0;
+                {
+                    NamedLockGuard exec(execLock_, __FILE__);
+                    if (followedReplayPlayer_ != nullptr && senderId == followedReplayPlayer_->GetId()) {
+                        // Only the followed player's actions keep the recorded time; the start
+                        // advances by the recorded waits, so delays do not add up.
+                        const std::uint32_t elapsed = clock.Now() - pacingStart;
+                        if (elapsed > waitTime) {
+                            pacingStart += waitTime;
+                        } else {
+                            remaining = waitTime - elapsed + 1;
+                        }
+                    }
+                }
+                if (remaining == 0) {
+                    break;
+                }
+                clock.Sleep(std::min<std::uint32_t>(remaining, kQuitPollMs));
+            }
+            PlayReplayRecord(senderId, *message);
+        }
+    } catch (const myexception& e) {
+        LOG_LINE(kLogFailure, u"PellumApplication ReplayThread[" + std::u16string(e.what()) + u"]");
+        RequestQuit();
+    } catch (const std::exception& e) {
+        LOG_LINE(kLogFailure, u"PellumApplication ReplayThread[" + FromUtf8(e.what()) + u"]");
+        RequestQuit();
+    }
+}

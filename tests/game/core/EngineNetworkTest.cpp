@@ -1,0 +1,348 @@
+// Headless game processes, one per peer, on a loopback session: the same round played from scripted
+// keys, agreeing frame by frame on every player's score; a stopped peer holds the others until it
+// resumes or is dropped; quitting during the wait ends cleanly.
+#include "common/foundation/KanjiConvert.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The game runs this many times faster than real time in every peer.
+constexpr int kSpeed = 4;
+// Generous limits for processes on a loaded machine; never measures.
+constexpr auto kStartLimit = 30s;
+constexpr auto kRoundLimit = 120s;
+
+// What one peer wrote: its frame lines by frame number, and the frame of the game's end.
+struct Frames {
+    std::map<int, std::string> lines;
+    std::optional<int> result;
+};
+
+Frames ReadFrames(const std::string& path) {
+    Frames frames;
+    std::istringstream in(TempDir::ReadFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        int frame = 0;
+        words >> kind >> frame;
+        if (kind == "frame") {
+            frames.lines[frame] = line;
+        } else if (kind == "result") {
+            frames.result = frame;
+        }
+    }
+    return frames;
+}
+
+// The scores of a frame line: "id:points:words" per player.
+std::vector<std::string> Scores(const std::string& line) {
+    std::istringstream words(line);
+    std::string item;
+    std::vector<std::string> scores;
+    words >> item >> item;
+    while (words >> item) {
+        scores.push_back(item);
+    }
+    return scores;
+}
+
+// A set of peers in one folder with the word list they share.
+class Peers {
+public:
+    Peers() {
+        const std::u16string list = u"柿\r\nかき\r\n雲\r\nくも\r\n空\r\nそら\r\n海\r\nうみ\r\n花\r\nはな\r\n"
+                                    u"山\r\nやま\r\n水\r\nみず\r\n猫\r\nねこ\r\n";
+        TempDir::WriteFile(dir_ / "words.txt", ToNarrow(list, true));
+    }
+
+    // Starts a peer named `name` with the arguments after the common ones; its frames go to
+    // "<name>.frames", its output to "<name>.out".
+    ChildProcess& Start(const std::string& name, const std::string& mode, int players,
+                        std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv = {QUELLAN_HEADLESS_PEER,   "--mode", mode,          "--players",
+                                         std::to_string(players), "--name", name,          "--out",
+                                         name + ".frames",        "--log",  name + ".log", "--speed",
+                                         std::to_string(kSpeed)};
+        if (mode == "join") {
+            argv.insert(argv.end(), {"--port", std::to_string(port_)});
+        }
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ChildProcess::Options options;
+        options.workingDirectory = dir_.Path().string();
+        options.outputPath = dir_ / (name + ".out");
+        names_.push_back(name);
+        processes_.push_back(std::make_unique<ChildProcess>(argv, options));
+        return *processes_.back();
+    }
+
+    // Starts the host and waits for the port it announces.
+    bool StartHost(const std::string& name, int players, std::vector<std::string> extra = {}) {
+        Start(name, "host", players, std::move(extra));
+        const std::string out = dir_ / (name + ".out");
+        return WaitUntil(
+            [&] {
+                const std::string text = TempDir::ReadFile(out);
+                const std::size_t at = text.find("PORT ");
+                if (at == std::string::npos || text.find('\n', at) == std::string::npos) {
+                    return false;
+                }
+                port_ = std::atoi(text.c_str() + at + 5);
+                return true;
+            },
+            kStartLimit);
+    }
+
+    Frames FramesOf(const std::string& name) const { return ReadFrames(dir_ / (name + ".frames")); }
+    std::string Output(const std::string& name) const { return TempDir::ReadFile(dir_ / (name + ".out")); }
+    ChildProcess& Process(std::size_t index) { return *processes_.at(index); }
+    const std::vector<std::string>& Names() const { return names_; }
+    // Lets the peers started with kHeldOnTheTitle press Enter and play the round.
+    void Go() { TempDir::WriteFile(dir_ / "go", "go"); }
+
+    // Every peer ended with status 0 within the limit.
+    void ExpectAllEnd() {
+        for (std::size_t i = 0; i < processes_.size(); ++i) {
+            EXPECT_EQ(processes_[i]->WaitForExit(
+                          std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)),
+                      0)
+                << names_[i] << ":\n"
+                << Output(names_[i]);
+        }
+    }
+
+    // The game ended in the same frame for every named peer, and up to it every frame that two of
+    // them wrote holds the same scores. Returns the scores of that frame.
+    // With `leftOut`, only the players still there at the end are compared: a peer that was
+    // dropped may have had its last frame's action reach one of the others and not another, so
+    // the frame of the drop lists it at one peer only.
+    std::vector<std::string> ExpectAgreement(const std::vector<std::string>& names, bool leftOut = false) {
+        std::vector<Frames> all;
+        for (const std::string& name : names) {
+            all.push_back(FramesOf(name));
+            EXPECT_TRUE(all.back().result.has_value()) << name << " saw no result";
+        }
+        if (!all.front().result) {
+            return {};
+        }
+        const int end = *all.front().result;
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].result, end) << names[i];
+        }
+        std::set<std::string> stayed;
+        if (const auto last = all.front().lines.find(end); leftOut && last != all.front().lines.end()) {
+            for (const std::string& score : Scores(last->second)) {
+                stayed.insert(score.substr(0, score.find(':')));
+            }
+        }
+        // The line of a frame, with only the players who stayed when `leftOut` is set.
+        auto comparedLine = [&](const std::string& line) {
+            if (!leftOut) {
+                return line;
+            }
+            std::istringstream words(line);
+            std::string kind;
+            std::string frame;
+            words >> kind >> frame;
+            std::string kept = kind + " " + frame;
+            for (const std::string& score : Scores(line)) {
+                if (stayed.count(score.substr(0, score.find(':'))) != 0) {
+                    kept += " " + score;
+                }
+            }
+            return kept;
+        };
+        int compared = 0;
+        for (const auto& [frame, line] : all.front().lines) {
+            if (frame > end) {
+                break;
+            }
+            for (std::size_t i = 1; i < all.size(); ++i) {
+                const auto other = all[i].lines.find(frame);
+                if (other != all[i].lines.end()) {
+                    EXPECT_EQ(comparedLine(other->second), comparedLine(line))
+                        << names[0] << " and " << names[i] << " disagree";
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_GT(compared, 0);
+        const auto last = all.front().lines.find(end);
+        return last == all.front().lines.end() ? std::vector<std::string>{} : Scores(last->second);
+    }
+
+    int LineCount(const std::string& name) const { return static_cast<int>(FramesOf(name).lines.size()); }
+
+private:
+    TempDir dir_;
+    int port_ = 0;
+    std::vector<std::string> names_;
+    std::vector<std::unique_ptr<ChildProcess>> processes_;
+};
+
+// A player's points in "id:points:words".
+int PointsOf(const std::string& score) {
+    const std::size_t first = score.find(':');
+    return std::atoi(score.c_str() + first + 1);
+}
+
+// Whether one of the scores reached the target of 300.
+bool SomeoneWon(const std::vector<std::string>& scores) {
+    for (const std::string& score : scores) {
+        if (PointsOf(score) >= 300) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct RoundCase {
+    int players;
+};
+
+class NetworkRound : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(NetworkRound, PeersPlayTheSameRoundAndAgreeFrameByFrame) {
+    const int count = GetParam().players;
+    Peers peers;
+    // The host's rule holds for everybody: each miss costs 10 points.
+    ASSERT_TRUE(peers.StartHost("p1", count, {"--interval", "30", "--miss", "3", "--miss-penalty", "10"}));
+    for (int i = 2; i <= count; ++i) {
+        // Other speeds and misses, so that the words are won by several players.
+        peers.Start("p" + std::to_string(i), "join", count,
+                    {"--interval", std::to_string(20 + 5 * i), "--miss", std::to_string(2 + i)});
+    }
+    peers.ExpectAllEnd();
+    const std::vector<std::string> final = peers.ExpectAgreement(peers.Names());
+    ASSERT_EQ(static_cast<int>(final.size()), count);
+    EXPECT_TRUE(SomeoneWon(final));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, NetworkRound, ::testing::Values(RoundCase{2}, RoundCase{4}),
+                         [](const ::testing::TestParamInfo<RoundCase>& info) {
+                             return std::to_string(info.param.players) + "Peers";
+                         });
+
+// The peers stay on the title until Peers::Go: lock-step frames run there as in the round, and
+// however slow the machine, the round cannot end before the test has stopped a peer.
+const std::vector<std::string> kHeldOnTheTitle = {"--go", "go"};
+
+// Waits until `name` has written at least `frames` frame lines; on failure the peers' output is
+// shown.
+bool WaitForFrames(Peers& peers, const std::string& name, int frames) {
+    if (WaitUntil([&] { return peers.LineCount(name) >= frames; }, kStartLimit)) {
+        return true;
+    }
+    for (const std::string& peer : peers.Names()) {
+        ADD_FAILURE() << peer << " (" << peers.LineCount(peer) << " frames):\n" << peers.Output(peer);
+    }
+    return false;
+}
+
+// Waits until neither `first` nor `second` writes a frame for a while; the counts they stopped at.
+std::pair<int, int> WaitForStill(Peers& peers, const std::string& first, const std::string& second) {
+    std::pair<int, int> counts{-1, -1};
+    for (int i = 0; i < 100; ++i) {
+        const std::pair<int, int> now{peers.LineCount(first), peers.LineCount(second)};
+        if (now == counts) {
+            break;
+        }
+        counts = now;
+        std::this_thread::sleep_for(300ms);
+    }
+    return counts;
+}
+
+TEST(NetworkPeers, AStoppedPeerHoldsTheOthersUntilItResumes) {
+    Peers peers;
+    auto with = [](std::vector<std::string> extra) {
+        extra.insert(extra.end(), kHeldOnTheTitle.begin(), kHeldOnTheTitle.end());
+        return extra;
+    };
+    ASSERT_TRUE(peers.StartHost("p1", 3, with({"--interval", "40"})));
+    peers.Start("p2", "join", 3, with({"--interval", "50"}));
+    ChildProcess& third = peers.Start("p3", "join", 3, with({"--interval", "60"}));
+    ASSERT_TRUE(WaitForFrames(peers, "p1", 100));
+
+    ASSERT_EQ(::kill(third.Pid(), SIGSTOP), 0);
+    // The frames already in flight complete; then nothing moves while the third is stopped.
+    const std::pair<int, int> held = WaitForStill(peers, "p1", "p2");
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(peers.LineCount("p1"), held.first);
+    EXPECT_EQ(peers.LineCount("p2"), held.second);
+
+    ASSERT_EQ(::kill(third.Pid(), SIGCONT), 0);
+    ASSERT_TRUE(WaitUntil([&] { return peers.LineCount("p1") > held.first; }, kStartLimit));
+    peers.Go();
+    peers.ExpectAllEnd();
+    const std::vector<std::string> final = peers.ExpectAgreement({"p1", "p2", "p3"});
+    EXPECT_EQ(final.size(), 3u);
+    EXPECT_TRUE(SomeoneWon(final));
+}
+
+TEST(NetworkPeers, AStoppedPeerIsDroppedAfterTheSilenceAndTheOthersPlayOn) {
+    Peers peers;
+    // Short enough for a test, long enough that no peer busy on a loaded machine looks gone.
+    const std::vector<std::string> silence = {"--silence", "3000"};
+    std::vector<std::string> first = silence;
+    first.insert(first.end(), {"--interval", "40"});
+    std::vector<std::string> second = silence;
+    second.insert(second.end(), {"--interval", "55"});
+    first.insert(first.end(), kHeldOnTheTitle.begin(), kHeldOnTheTitle.end());
+    second.insert(second.end(), kHeldOnTheTitle.begin(), kHeldOnTheTitle.end());
+    std::vector<std::string> idle = silence;
+    idle.push_back("--idle");
+    ASSERT_TRUE(peers.StartHost("p1", 3, first));
+    peers.Start("p2", "join", 3, second);
+    ChildProcess& third = peers.Start("p3", "join", 3, idle);
+    ASSERT_TRUE(WaitForFrames(peers, "p1", 100));
+
+    ASSERT_EQ(::kill(third.Pid(), SIGSTOP), 0);
+    peers.Go();
+    EXPECT_EQ(
+        peers.Process(0).WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)), 0)
+        << peers.Output("p1");
+    EXPECT_EQ(
+        peers.Process(1).WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)), 0)
+        << peers.Output("p2");
+    const std::vector<std::string> final = peers.ExpectAgreement({"p1", "p2"}, true);
+    // The game ended between the two that stayed.
+    EXPECT_EQ(final.size(), 2u);
+    EXPECT_TRUE(SomeoneWon(final));
+    ::kill(third.Pid(), SIGKILL);
+}
+
+TEST(NetworkPeers, QuittingWhileWaitingForAStoppedPeerEndsCleanly) {
+    Peers peers;
+    ChildProcess& host = (peers.StartHost("p1", 2, kHeldOnTheTitle), peers.Process(0));
+    ChildProcess& other = peers.Start("p2", "join", 2, kHeldOnTheTitle);
+    ASSERT_TRUE(WaitForFrames(peers, "p1", 100));
+    ASSERT_EQ(::kill(other.Pid(), SIGSTOP), 0);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(::kill(host.Pid(), SIGTERM), 0);
+    EXPECT_EQ(host.WaitForExit(20s), 0) << peers.Output("p1");
+    ::kill(other.Pid(), SIGKILL);
+}
+
+} // namespace
