@@ -1,0 +1,174 @@
+// The game program: start-up, the about box and the end of the run.
+#include "game/program/CPellumApp.h"
+
+#include "common/foundation/ApplicationProfile.h"
+#include "common/foundation/NetworkHelper.h"
+#include "common/foundation/SystemPath.h"
+#include "common/foundation/TextCodeSetup.h"
+#include "common/foundation/ui/VersionDialog.h"
+#include "game/core/PellumConfig.h"
+#include "game/input/InputMethodDialogs.h"
+#include "game/input/ui/InputMethodDialogsQt.h"
+#include "game/program/CMainFrame.h"
+#include "game/program/CMyCommandLineInfo.h"
+#include "game/program/ProgramIcon.h"
+#include "game/program/ProgramShell.h"
+#include "game/version/GameFixedValues.h"
+#include "game/version/PellumConst.h"
+#include "game/version/VersionPellum.h"
+#include "platform/Utf8.h"
+#include "platform/myexception.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+// The about box's link control.
+constexpr int kLinkControl = 1097;
+
+// The one input-method dialogs object of the run (the settings sheet's method pages use it).
+InputMethodDialogsQt& Dialogs() {
+    static InputMethodDialogsQt dialogs;
+    return dialogs;
+}
+
+// The folder of the running program; empty when the system does not tell it.
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+void ShowStartMessage(const std::u16string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(ProgramShell::kCaption),
+                    QString::fromStdU16String(text), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+CPellumApp::CPellumApp() = default;
+
+CPellumApp::~CPellumApp() {
+    frame_.reset();
+}
+
+void CPellumApp::ParseArguments(const std::vector<std::u16string>& arguments) {
+    PellumConst* constants = PellumConst::GetInstance();
+    CMyCommandLineInfo info([constants](const std::u16string& name, const std::u16string& value) {
+        constants->SetOption(name, value);
+    });
+    info.ParseCommandLine(arguments);
+    const std::u16string file = constants->GetOption(u"file");
+    if (!file.empty()) {
+        std::filesystem::path path(ToSystemPath(file));
+        std::error_code error;
+        if (path.is_relative()) {
+            const std::filesystem::path whole = std::filesystem::absolute(path, error);
+            if (!error) {
+                constants->SetOption(u"file", FromUtf8(whole.string()));
+            }
+        }
+    }
+}
+
+bool CPellumApp::InitInstance(QApplication& application) {
+    QApplication::setApplicationName(QStringLiteral("Quellan"));
+    application.setWindowIcon(ProgramIcon());
+    const std::filesystem::path folder = ProgramFolder();
+    if (!SetupTextCodes()) {
+        ShowStartMessage(kStartupFailureText);
+        return false;
+    }
+    if (folder.empty()) {
+        ShowStartMessage(kStartupFailureText);
+        return false;
+    }
+    // The game's files (settings, pictures, sounds, word lists, records) are found relative to
+    // the current directory, which is the game's folder however the program was started.
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    if (error) {
+        ShowStartMessage(kStartupFailureText);
+        return false;
+    }
+    ApplicationProfile::GetInstance().SetPath(FromUtf8((folder / "Quellan.ini").string()));
+    try {
+        NetworkHelper::Startup();
+    } catch (const myexception&) {
+        return false;
+    }
+    InputMethodDialogs::Install(&Dialogs());
+    // The settings and the input methods they register, made first on this thread.
+    PellumConfig::GetInstance();
+
+    frame_ = std::make_unique<CMainFrame>();
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), frame_.get());
+    QObject::connect(about, &QShortcut::activated, frame_.get(), [this] { OnAppAbout(frame_.get()); });
+    try {
+        frame_->Start();
+    } catch (const myexception& failure) {
+        ShowStartMessage(failure.what());
+        return false;
+    }
+    frame_->show();
+    frame_->activateWindow();
+    return true;
+}
+
+void CPellumApp::ExitInstance() {
+    frame_.reset();
+    InputMethodDialogs::Install(nullptr);
+    NetworkHelper::Cleanup();
+}
+
+void CPellumApp::OnAppAbout(QWidget* parent) {
+    VersionDialog::LinkControlID = kLinkControl;
+    VersionDialog::LinkText = std::u16string(GameFixedValues::kMakerLinkText);
+    VersionDialog::LinkURL = std::u16string(GameFixedValues::kMakerWebPage);
+    const auto build = [](QDialog& dialog) {
+        dialog.setWindowTitle(QStringLiteral("Quellan のバージョン情報"));
+        auto* icon = new QLabel(&dialog);
+        icon->setPixmap(ProgramIcon().pixmap(48, 48));
+        const int version = VersionPellum::kCurrent;
+        auto* name = new QLabel(QStringLiteral("Quellan Version %1.%2")
+                                    .arg(version / 100)
+                                    .arg(version % 100, 2, 10, QLatin1Char('0')),
+                                &dialog);
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        auto* what = new QLabel(QStringLiteral("日本語タイピングゲーム"), &dialog);
+        // The link's own text is never drawn; it gives the control the link's size.
+        auto* link = new QLabel(QString::fromStdU16String(VersionDialog::LinkText), &dialog);
+        link->setObjectName(QString::number(kLinkControl));
+        auto* buttons = new QDialogButtonBox(&dialog);
+        QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        ok->setObjectName(QStringLiteral("1"));
+        ok->setDefault(true);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(name);
+        texts->addWidget(what);
+        texts->addWidget(link);
+        auto* top = new QHBoxLayout;
+        top->addWidget(icon, 0, Qt::AlignTop);
+        top->addSpacing(12);
+        top->addLayout(texts, 1);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addLayout(top);
+        layout->addWidget(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    };
+    VersionDialog dialog(build, parent);
+    dialog.DoModal();
+}
