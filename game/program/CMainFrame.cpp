@@ -4,12 +4,12 @@
 
 #include "common/foundation/LogWriterFile.h"
 #include "common/foundation/NamedLockGuard.h"
-#include "common/foundation/ui/HTTPAuthorizationQuellan.h"
 #include "common/framework/DirectX.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
 #include "game/input/InputMethod.h"
+#include "game/program/AuthorizationPrompt.h"
 #include "game/program/ProgramIcon.h"
 #include "game/version/PellumConst.h"
 #include "platform/Clock.h"
@@ -47,6 +47,9 @@ CMainFrame::CMainFrame() : screen_(new platform::ScreenView(this)), shell_(*this
 
 CMainFrame::~CMainFrame() {
     // A window closed by the program's end rather than by the user still frees the game first.
+    if (prompt_ != nullptr) {
+        prompt_->Abandon();
+    }
     application_.reset();
     LOG_LINE(kLogStep, u"----------- end -----------");
     PellumConfig::GetInstance()->Write();
@@ -63,8 +66,10 @@ void CMainFrame::Start() {
     g_logWriter = log_.get();
     LOG_LINE(kLogStep, u"----------- start -----------");
 
+    auto prompt = std::make_unique<AuthorizationPrompt>();
+    prompt_ = prompt.get();
     application_ = std::make_unique<PellumApplication>(nullptr, window_.get(), platform::SystemClock(),
-                                                       shell_, std::make_unique<CHTTPAuthorizationQuellan>());
+                                                       shell_, std::move(prompt));
     try {
         application_->CreateApplication();
     } catch (const DirectX::exec_cancel&) {
@@ -102,7 +107,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             config->windowX = frameGeometry().x();
             config->windowY = frameGeometry().y();
         }
+        // A worker that asks for credentials now gets none: the shut-down waits for it.
+        prompt_->Abandon();
         application_.reset();
+        prompt_ = nullptr;
     }
     event->accept();
 }

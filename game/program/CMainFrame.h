@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class AuthorizationPrompt;
 class LogWriter;
 class PellumApplication;
 
@@ -63,6 +64,8 @@ private:
     ProgramShell shell_;
     std::unique_ptr<LogWriter> log_;
     std::unique_ptr<PellumApplication> application_;
+    // The application's credentials prompt (owned by the application), abandoned at closing.
+    AuthorizationPrompt* prompt_ = nullptr;
     bool started_ = false;
     bool focusLost_ = false;
 };

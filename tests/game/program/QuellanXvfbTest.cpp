@@ -3,6 +3,7 @@
 // history holding that round after the program ended.
 #include "common/foundation/TextCodeSetup.h"
 #include "game/core/History.h"
+#include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -20,16 +21,21 @@
 
 namespace {
 
-// Whether the game's log (UTF-16LE) holds `text`.
-bool LogHolds(const std::string& logPath, const std::u16string& text) {
+// How many times the game's log (UTF-16LE) holds `text`.
+int LogCount(const std::string& logPath, const std::u16string& text) {
     const std::string log = TempDir::ReadFile(logPath);
     const std::string wanted = Utf16Le(text, false);
+    int count = 0;
     for (std::size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) {
         if (at % 2 == 0) {
-            return true;
+            ++count;
         }
     }
-    return false;
+    return count;
+}
+
+bool LogHolds(const std::string& logPath, const std::u16string& text) {
+    return LogCount(logPath, text) > 0;
 }
 
 // Installs the programs, libraries and game files into `folder` as the install step fills the
@@ -77,6 +83,18 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
                                  game.Path().parent_path().string(), output);
     ASSERT_TRUE(quellan->Started()) << quellan->Failure();
     const std::string log = game / "Quellan.log";
+    // The game's log stays in the build folder for a look after the test.
+    struct KeepLog {
+        std::string from;
+        ~KeepLog() {
+            std::error_code error;
+            std::filesystem::copy_file(from, QUELLAN_BINARY_DIR "/xvfb/quellan-round.log",
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            std::filesystem::copy_file(std::filesystem::path(from).parent_path() / "score.qk",
+                                       QUELLAN_BINARY_DIR "/xvfb/score.qk",
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        }
+    } keepLog{log};
 
     // A settings step that shows a dialog is answered with its OK.
     std::string window = xdotool.WaitForWindow("^(設定|Quellan)$");
@@ -99,19 +117,19 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
         << TempDir::ReadFile(output);
 
     // "ai" again and again through the Qwerty romaji method, until the game is over (the level
-    // is set from the ranking at every game's end).
+    // is set from the ranking at the session's start and at every game's end).
     bool over = false;
     bool shot = false;
     for (int batch = 0; batch < 60 && !over; ++batch) {
         ASSERT_EQ(xdotool.Run({"key", "--delay", "60", "a", "i", "a", "i", "a", "i", "a", "i"}).exitCode, 0);
-        over = LogHolds(log, u"] レベル:");
+        over = LogCount(log, u"Application: LocalPlayer[たろう] レベル:") >= 2;
         if (!over && !shot && LogHolds(log, u"1 文字成功")) {
             shot = true;
             EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-round.png", window));
         }
     }
     ASSERT_TRUE(over) << TempDir::ReadFile(output);
-    EXPECT_TRUE(LogHolds(log, u"Application: プレイヤー[たろう] 終了"));
+    EXPECT_GE(LogCount(log, u"Application: プレイヤー[たろう] 1 文字成功"), 6);
 
     // The result table back to the title, then Esc on the title ends the program.
     ASSERT_EQ(xdotool.Run({"key", "Return"}).exitCode, 0);
@@ -126,6 +144,11 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
 
     // The exit save: the round in the score file and in the history.
     ASSERT_TRUE(SetupTextCodes());
+    // The score file names input methods by id: the settings register them, as in the game.
+    PellumConfig::GetInstance();
+    struct FreeSettings {
+        ~FreeSettings() { PellumConfig::DeleteInstance(); }
+    } freeSettings;
     std::ifstream scoreFile(game / "score.qk", std::ios::binary);
     ASSERT_TRUE(scoreFile.is_open());
     Ranking ranking;
