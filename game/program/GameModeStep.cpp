@@ -5,6 +5,11 @@
 #include "game/core/SetupFlags.h"
 
 bool GameModeStep::Run(PellumApplication& application) {
+    if (ran_) {
+        application.SetNextStep(nullptr);
+        return false;
+    }
+    ran_ = true;
     SetupFlags::host = true;
     SetupFlags::replay = false;
     SetupFlags::localPlay = true;

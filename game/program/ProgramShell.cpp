@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-ProgramShell::ProgramShell(QWidget& window) : window_(window) {}
+ProgramShell::ProgramShell(QWidget& window) : window_(window) {
+    settings_.SetGameModeStep(&gameMode_);
+}
 
 void ProgramShell::ShowMessage(const std::u16string& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(kCaption), QString::fromStdU16String(text),

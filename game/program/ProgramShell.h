@@ -4,7 +4,7 @@
 
 #include "game/core/GameShell.h"
 #include "game/program/GameModeStep.h"
-#include "game/program/StoredSettingsStep.h"
+#include "game/program/SettingsStep.h"
 
 #include <string>
 
@@ -34,6 +34,6 @@ public:
 
 private:
     QWidget& window_;
-    StoredSettingsStep settings_;
+    SettingsStep settings_;
     GameModeStep gameMode_{&settings_};
 };

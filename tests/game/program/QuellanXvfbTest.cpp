@@ -100,6 +100,7 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
     std::string window = xdotool.WaitForWindow("^(設定|Quellan)$");
     ASSERT_FALSE(window.empty()) << TempDir::ReadFile(output);
     if (xdotool.Run({"getwindowname", window}).output.rfind("設定", 0) == 0) {
+        EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-settings.png", window));
         ASSERT_EQ(xdotool.Run({"windowfocus", "--sync", window}).exitCode, 0);
         ASSERT_EQ(xdotool.Run({"key", "Return"}).exitCode, 0);
         window = xdotool.WaitForWindow("^Quellan$");
