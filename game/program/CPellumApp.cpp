@@ -20,13 +20,8 @@
 #include "platform/myexception.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -135,40 +130,13 @@ void CPellumApp::OnAppAbout(QWidget* parent) {
     VersionDialog::LinkControlID = kLinkControl;
     VersionDialog::LinkText = std::u16string(GameFixedValues::kMakerLinkText);
     VersionDialog::LinkURL = std::u16string(GameFixedValues::kMakerWebPage);
-    const auto build = [](QDialog& dialog) {
-        dialog.setWindowTitle(QStringLiteral("Quellan のバージョン情報"));
-        auto* icon = new QLabel(&dialog);
-        icon->setPixmap(ProgramIcon().pixmap(48, 48));
-        const int version = VersionPellum::kCurrent;
-        auto* name = new QLabel(QStringLiteral("Quellan Version %1.%2")
-                                    .arg(version / 100)
-                                    .arg(version % 100, 2, 10, QLatin1Char('0')),
-                                &dialog);
-        QFont bold = name->font();
-        bold.setBold(true);
-        name->setFont(bold);
-        auto* what = new QLabel(QStringLiteral("日本語タイピングゲーム"), &dialog);
-        // The link's own text is never drawn; it gives the control the link's size.
-        auto* link = new QLabel(QString::fromStdU16String(VersionDialog::LinkText), &dialog);
-        link->setObjectName(QString::number(kLinkControl));
-        auto* buttons = new QDialogButtonBox(&dialog);
-        QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        ok->setObjectName(QStringLiteral("1"));
-        ok->setDefault(true);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(name);
-        texts->addWidget(what);
-        texts->addWidget(link);
-        auto* top = new QHBoxLayout;
-        top->addWidget(icon, 0, Qt::AlignTop);
-        top->addSpacing(12);
-        top->addLayout(texts, 1);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addLayout(top);
-        layout->addWidget(buttons);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-    };
-    VersionDialog dialog(build, parent);
+    const int version = VersionPellum::kCurrent;
+    const QString name = QStringLiteral("Quellan Version %1.%2")
+                             .arg(version / 100)
+                             .arg(version % 100, 2, 10, QLatin1Char('0'));
+    VersionDialog dialog(VersionDialog::StandardTemplate(u"Quellan のバージョン情報",
+                                                         ProgramIcon().pixmap(48, 48), name.toStdU16String(),
+                                                         u"日本語タイピングゲーム", kLinkControl),
+                         parent);
     dialog.DoModal();
 }
