@@ -82,6 +82,20 @@ void CMainFrame::Start() {
     started_ = true;
 }
 
+void CMainFrame::ShowWindow() {
+    if (PellumConfig::GetInstance()->fullScreen) {
+        // The whole screen: the picture is scaled up with its proportions kept.
+        for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(screen_)}) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        window_->SetFullScreen(true);
+    } else {
+        show();
+    }
+    activateWindow();
+}
+
 void CMainFrame::OnActivate(bool active) {
     if (application_ == nullptr) {
         return;

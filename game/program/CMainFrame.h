@@ -36,6 +36,9 @@ public:
     // Start returns normally; any other failure (a myexception) is thrown on.
     void Start();
 
+    // Shows the window, full screen when the setting FullScreen is on.
+    void ShowWindow();
+
     // Whether the game application's start-up completed.
     bool IsStarted() const { return started_; }
     PellumApplication* GetApplication() const { return application_.get(); }

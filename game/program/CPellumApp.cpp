@@ -115,8 +115,7 @@ bool CPellumApp::InitInstance(QApplication& application) {
         ShowStartMessage(failure.what());
         return false;
     }
-    frame_->show();
-    frame_->activateWindow();
+    frame_->ShowWindow();
     return true;
 }
 
