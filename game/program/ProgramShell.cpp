@@ -2,6 +2,9 @@
 // chart and main window.
 #include "game/program/ProgramShell.h"
 
+#include "game/core/PellumConfig.h"
+#include "game/shell/CKeyArrayDialog.h"
+
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
@@ -21,11 +24,28 @@ void ProgramShell::NotifyGameStart(int lobbyWindow) {
     (void)lobbyWindow;
 }
 
+ProgramShell::~ProgramShell() = default;
+
 void ProgramShell::ShowKeyArray(InputAutomatonBuilder* builder) {
-    (void)builder;
+    if (builder == nullptr || (keyArray_ != nullptr && keyArray_->isVisible())) {
+        return;
+    }
+    if (keyArray_ == nullptr) {
+        keyArray_ = std::make_unique<CKeyArrayDialog>(&window_);
+    }
+    const PellumConfig& config = *PellumConfig::GetInstance();
+    keyArray_->Show(*builder, Point(config.keyArrayWindowX, config.keyArrayWindowY));
 }
 
 void ProgramShell::HideWindows() {
+    if (keyArray_ != nullptr && keyArray_->isVisible()) {
+        if (const std::optional<Point> at = keyArray_->GetWindowPosition()) {
+            PellumConfig& config = *PellumConfig::GetInstance();
+            config.keyArrayWindowX = at->x;
+            config.keyArrayWindowY = at->y;
+        }
+        keyArray_->hide();
+    }
     window_.hide();
 }
 

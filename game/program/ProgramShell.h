@@ -6,8 +6,10 @@
 #include "game/program/GameModeStep.h"
 #include "game/program/SettingsStep.h"
 
+#include <memory>
 #include <string>
 
+class CKeyArrayDialog;
 class QWidget;
 
 // Made by the main frame (user-interface thread) with the frame as the main window; outlives the
@@ -20,13 +22,17 @@ public:
 
     // `window`: the main window, which must outlive this object.
     explicit ProgramShell(QWidget& window);
+    ~ProgramShell() override;
 
     CState* GetGameModeStep() override { return &gameMode_; }
     CState* GetSettingsStep() override { return &settings_; }
+    CKeyArrayDialog* GetKeyArray() const { return keyArray_.get(); }
     // A modal box with an OK button, captioned "Quellan", over the main window.
     void ShowMessage(const std::u16string& text) override;
     void NotifyGameStart(int lobbyWindow) override;
+    // The keyboard chart beside the game window, at the stored KeyArrayWindowX/Y.
     void ShowKeyArray(InputAutomatonBuilder* builder) override;
+    // The chart's place kept in the settings and the chart hidden, then the main window hidden.
     void HideWindows() override;
     void MinimizeWindow() override;
     void HideCursor() override;
@@ -34,6 +40,8 @@ public:
 
 private:
     QWidget& window_;
+    // Made at its first showing, a tool window of the main window.
+    std::unique_ptr<CKeyArrayDialog> keyArray_;
     SettingsStep settings_;
     GameModeStep gameMode_{&settings_};
 };

@@ -72,7 +72,9 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
                                                        u"CompleteWordPoint=100\r\n"
                                                        u"Word=word\\test.txt\r\n"
                                                        u"InputMethod=0\r\n"
-                                                       u"DisplayKeyArray=0\r\n"
+                                                       u"DisplayKeyArray=1\r\n"
+                                                       u"KeyArrayWindowX=20\r\n"
+                                                       u"KeyArrayWindowY=560\r\n"
                                                        u"[DirectPlay]\r\n"
                                                        u"PlayerName=たろう\r\n"));
 
@@ -106,6 +108,10 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
         window = xdotool.WaitForWindow("^Quellan$");
         ASSERT_FALSE(window.empty()) << TempDir::ReadFile(output);
     }
+    // The keyboard chart of the player's method beside the game window.
+    const std::string chart = xdotool.WaitForWindow("^キー配列$");
+    ASSERT_FALSE(chart.empty()) << TempDir::ReadFile(output);
+    EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-keyarray.png", chart));
     // The first synchronised frame takes every player to the title.
     ASSERT_TRUE(WaitUntil([&] { return LogHolds(log, u"同期処理開始"); }, std::chrono::seconds(30)))
         << TempDir::ReadFile(output);
