@@ -21,6 +21,7 @@ void ProgramShell::ShowMessage(const std::u16string& text) {
 }
 
 void ProgramShell::NotifyGameStart(int lobbyWindow) {
+    // This program has no notice channel to the lobby yet: the round start is not reported.
     (void)lobbyWindow;
 }
 
