@@ -35,6 +35,11 @@ public:
     // window's thread.
     virtual void ShowKeyArray(InputAutomatonBuilder* builder) = 0;
 
+    // At shut-down, while the game threads still run: the keyboard chart's place kept in the
+    // settings (KeyArrayWindowX, KeyArrayWindowY) when it is shown, the chart and the main window
+    // hidden. Main window's thread.
+    virtual void HideWindows() = 0;
+
     // Minimises the main window (Alt+Tab in full screen). Input thread: queued to the window.
     virtual void MinimizeWindow() = 0;
     // Hides the mouse cursor over the game window (full screen). Main window's thread.

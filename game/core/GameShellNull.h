@@ -12,6 +12,7 @@ public:
     void ShowMessage(const std::u16string& text) override;
     void NotifyGameStart(int lobbyWindow) override { (void)lobbyWindow; }
     void ShowKeyArray(InputAutomatonBuilder* builder) override { (void)builder; }
+    void HideWindows() override {}
     void MinimizeWindow() override {}
     void HideCursor() override {}
     void SetWindowTitle(const std::u16string& title) override { (void)title; }

@@ -5,6 +5,7 @@
 #include "common/foundation/ImageReaderFactoryDIB.h"
 #include "common/foundation/ImageReaderFactoryPNG.h"
 #include "common/foundation/NamedLockGuard.h"
+#include "common/foundation/ReplaceFileSafely.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/file_error.h"
@@ -21,6 +22,7 @@
 #include "platform/Utf8.h"
 #include "word_tools/store/Word.h"
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -398,6 +400,29 @@ void PellumApplication::OnDeactivate() {
 
 // ---------------------------------------------------------------------------------------------
 // Shut-down
+
+void PellumApplication::FreeApplicationPre() {
+    shell_.HideWindows();
+    if (!saveAtExit_ || replayMode_) {
+        return;
+    }
+    const PellumConfig& config = *PellumConfig::GetInstance();
+    // "Exec" keeps a game over of the exec thread from adding a record while the files are written.
+    NamedLockGuard exec(execLock_, __FILE__);
+    LOG_LINE(kLogStep, u"Application: ランキング書き込み");
+    const std::u16string scoreName = config.GetScoreName();
+    if (!ReplaceFileSafely(scoreName, scoreName + u".tmp", [&](std::ostream& out) { ranking_.Write(out); })) {
+        const int error = errno;
+        LOG_LINE(kLogFailure, u"Application: ランキング登録に失敗しました。[" + IntToString(error) + u"]");
+    }
+    LOG_LINE(kLogStep, u"Application: 対戦履歴書き込み");
+    const std::u16string historyName = config.GetHistoryName();
+    if (!ReplaceFileSafely(historyName, historyName + u".tmp",
+                           [&](std::ostream& out) { history_.Write(out); })) {
+        const int error = errno;
+        LOG_LINE(kLogFailure, u"Application: 対戦履歴書き込みに失敗しました。[" + IntToString(error) + u"]");
+    }
+}
 
 void PellumApplication::WriteRegistry() {
     PellumConfig& config = *PellumConfig::GetInstance();

@@ -289,6 +289,11 @@ public:
 protected:
     // ---- Framework hooks ----
     void CreateApplicationPre() override;
+    // The windows hidden (the keyboard chart's place kept in the settings); when a round was
+    // started in this run, the score file and the history written through a temporary file
+    // (name + ".tmp"), holding "Exec". A file that cannot be written is logged at level 1 and
+    // left as it was.
+    void FreeApplicationPre() override;
     void WriteRegistry() override;
     void FreeApplicationMain() override;
     void FreeApplicationPost() override;

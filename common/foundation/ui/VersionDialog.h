@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -28,6 +29,13 @@ public:
     static inline std::u16string LinkURL;
     // How many characters of LinkText the link shows.
     static constexpr int kLinkLength = 13;
+
+    // The programs' usual contents: `icon` at the left, `name` in bold, `description` under it,
+    // the link control `linkControl` (sized by LinkText) and an OK button ("1"); `caption` as the
+    // title; a fixed size.
+    static Template StandardTemplate(const std::u16string& caption, const QPixmap& icon,
+                                     const std::u16string& name, const std::u16string& description,
+                                     int linkControl);
 
     // Runs `dialogTemplate` on the new dialog, then OnInitDialog.
     explicit VersionDialog(const Template& dialogTemplate, QWidget* parent = nullptr);

@@ -10,6 +10,9 @@
 #include "game/core/StateKeys.h"
 #include "tests/support/LogCapture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +156,78 @@ TEST_F(EngineRound, SingleRoundAgainstTheComputerRunsFrameByFrameToAWinner) {
     EXPECT_EQ(app.GetHistory().GetRecordCount(), 1u);
     EXPECT_EQ(log.Count("Application: ランキング登録に失敗しました。"), 1);
     EXPECT_EQ(log.Count("Application: ゲームスタート"), 2);
+}
+
+TEST_F(EngineRound, AtExitTheRoundsRecordsReplaceTheFilesOnlyWhenARoundStarted) {
+    config->cpu = true;
+    config->cpuSpeed = 300;
+    config->rule.targetScore = 100;
+    config->SetPlayerName(u"たろう");
+    TempDir::WriteFile("score.qk", "old scores");
+    TempDir::WriteFile("history.qk", "old history");
+
+    // The set-up abandoned: no round, neither file touched.
+    {
+        TestEngine app(clock_, shell_, &window_);
+        PellumConst::GetInstance()->SetOption(u"single", u"on");
+        ScriptedStep cancel([](PellumApplication&) { return false; });
+        shell_.settingsStep = &cancel;
+        app.MakeEvents();
+        EXPECT_THROW(app.Initialize(), DirectX::exec_cancel);
+    }
+    EXPECT_EQ(shell_.hidden, 1);
+    EXPECT_EQ(TempDir::ReadFile("score.qk"), "old scores");
+    EXPECT_EQ(TempDir::ReadFile("history.qk"), "old history");
+
+    // A round played: both files hold it, written whole through their temporary names.
+    TempDir::WriteFile("score.qk", "");
+    TempDir::WriteFile("history.qk", "");
+    {
+        LogCapture log;
+        TestEngine app(clock_, shell_, &window_);
+        StartSingle(app);
+        app.Exec(1);
+        ASSERT_TRUE(PlayGame(app, true));
+        ASSERT_EQ(app.GetRanking().GetCount(), 1u);
+        app.FreeApplication();
+        EXPECT_EQ(log.Count("Application: ランキング書き込み"), 1);
+        EXPECT_EQ(log.Count("Application: 対戦履歴書き込み"), 1);
+    }
+    EXPECT_EQ(shell_.hidden, 2);
+    {
+        std::ifstream file("score.qk", std::ios::binary);
+        Ranking ranking;
+        ranking.Read(file);
+        ASSERT_EQ(ranking.GetCount(), 1u);
+        EXPECT_EQ(ranking.GetEntry(0).name, u"たろう");
+        EXPECT_EQ(ranking.GetEntry(0).complete, 1);
+    }
+    {
+        std::ifstream file("history.qk", std::ios::binary);
+        History history;
+        history.Read(file);
+        EXPECT_EQ(history.GetRecordCount(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists("score.qk.tmp"));
+    EXPECT_FALSE(std::filesystem::exists("history.qk.tmp"));
+
+    // A score file that cannot be written is logged with the system's error and left alone; the
+    // history is still written.
+    config->SetScoreName(u"missing/score.qk");
+    {
+        LogCapture log;
+        TestEngine app(clock_, shell_, &window_);
+        StartSingle(app);
+        app.Exec(1);
+        ASSERT_TRUE(PlayGame(app, true));
+        app.FreeApplication();
+        EXPECT_EQ(log.Count("Application: ランキング登録に失敗しました。[2]"), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists("missing"));
+    std::ifstream file("history.qk", std::ios::binary);
+    History history;
+    history.Read(file);
+    EXPECT_EQ(history.GetRecordCount(), 2u);
 }
 
 } // namespace

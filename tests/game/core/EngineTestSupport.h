@@ -149,6 +149,7 @@ public:
     void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
     void NotifyGameStart(int lobbyWindow) override { notices.push_back(lobbyWindow); }
     void MinimizeWindow() override { ++minimized; }
+    void HideWindows() override { ++hidden; }
     void SetWindowTitle(const std::u16string& title) override {
         std::lock_guard lock(mutex_);
         titles.push_back(title);
@@ -157,6 +158,7 @@ public:
     CState* gameModeStep = nullptr;
     CState* settingsStep = nullptr;
     int gameModeAsked = 0;
+    int hidden = 0;
     int minimized = 0;
     int settingsAsked = 0;
     std::vector<std::u16string> messages;
