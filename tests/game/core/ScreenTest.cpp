@@ -60,6 +60,9 @@ public:
         static_cast<DirectDraw&>(*this).Init(DirectXConfig{DirectDrawConfig{false, 640, 480, 0}});
     }
     void Quit() { quitEvent->Set(); }
+    // The draw thread's call and the display's clear hook.
+    using PellumApplication::Draw;
+    void ClearDisplay() { static_cast<DirectDraw&>(*this).Clear(); }
 
     void PlaySound(const std::u16string& name, bool loop) override {
         {
@@ -127,13 +130,13 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Opens the display and installs the screen; the first frame loads the pictures.
+    // Installs the screen and opens the display; the first frame loads the pictures.
     template <class Screen = PellumScreen> Screen& Open() {
-        app_->OpenDisplay();
         auto screen = std::make_unique<Screen>(*app_);
         Screen& made = *screen;
         screen_ = std::move(screen);
         app_->SetScreen(screen_.get());
+        app_->OpenDisplay();
         screen_->RequestRedraw();
         return made;
     }
@@ -809,6 +812,16 @@ TEST_F(ScreenFixture, WithoutADrawingContextTheTextIsSkippedAndLogged) {
     // The next frame draws again.
     Draw();
     ExpectPictures({{u"GameName", 60, 70, 512, 76}});
+}
+
+TEST_F(ScreenFixture, TheDisplayDrawsTheGamesOwnScreenWhenNoneWasInstalled) {
+    Player* local = Add(1, Player::kLocal);
+    Move(local, GameStateTitle::GetInstance());
+    app_->OpenDisplay();
+    // What the draw thread does: the clear hook at its start, then frames.
+    app_->ClearDisplay();
+    app_->Draw(0);
+    ExpectPictures(With({{u"GameName", 60, 70, 512, 76}}, kPanelFrames));
 }
 
 TEST_F(ScreenFixture, NothingIsDrawnOnceTheProgramQuitsOrWithoutALocalPlayer) {
