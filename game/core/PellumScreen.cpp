@@ -170,16 +170,16 @@ void PellumScreen::DrawPlainText(platform::SurfaceDC& dc, const Color& colour, i
         return;
     }
     QPainter& painter = dc.Painter();
-    const bool clipped = clipRight > 0;
-    if (clipped) {
-        painter.save();
-        painter.setClipRect(QRect(0, 0, clipRight, kHeight));
+    const QFontMetrics metrics(painter.font());
+    QString shown = ToQString(text);
+    // A text that would run past its field loses whole characters from its end.
+    if (clipRight > 0) {
+        while (!shown.isEmpty() && x + metrics.horizontalAdvance(shown) > clipRight) {
+            shown.chop(shown.size() >= 2 && shown.back().isLowSurrogate() ? 2 : 1);
+        }
     }
     painter.setPen(ToQColor(colour));
-    painter.drawText(x, y + QFontMetrics(painter.font()).ascent(), ToQString(text));
-    if (clipped) {
-        painter.restore();
-    }
+    painter.drawText(x, y + metrics.ascent(), shown);
 }
 
 void PellumScreen::DrawShadowText(platform::SurfaceDC& dc, const Color& colour, int x, int y,

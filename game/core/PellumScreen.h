@@ -77,8 +77,9 @@ public:
     void DrawWaitPicture();
 
     // Text of the device context's current font with (x, y) the top left of its cell. The shadow
-    // form draws it in kShadow one pixel down and right first. With `clipRight` above 0 nothing is
-    // drawn right of that x (a field that a long text would overrun).
+    // form draws it in kShadow one pixel down and right first. With `clipRight` above 0 a text that
+    // would reach past that x (a field it would overrun) is drawn without the characters that
+    // do not fit.
     static void DrawShadowText(platform::SurfaceDC& dc, const Color& colour, int x, int y,
                                const std::u16string& text, int clipRight = 0);
     static void DrawPlainText(platform::SurfaceDC& dc, const Color& colour, int x, int y,

@@ -194,6 +194,12 @@ protected:
         }
     }
     void Draw(int frames = 0) { screen_->Draw(frames); }
+    // Saves the back buffer as build folder/screenshots/<name>.png.
+    void Shot(const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::path(QUELLAN_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(Back().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG"));
+    }
 
     // Every pixel that a picture covers with a non-black pixel shows the last such picture's pixel.
     void ExpectPictures(const std::vector<Placement>& placements) {
@@ -814,6 +820,37 @@ TEST_F(ScreenFixture, WithoutADrawingContextTheTextIsSkippedAndLogged) {
     ExpectPictures({{u"GameName", 60, 70, 512, 76}});
 }
 
+TEST_F(ScreenFixture, LongNamesStayInsideTheirPanelsAndTableFields) {
+    const std::u16string longName = u"とてもながいなまえのプレイヤー";
+    Player* local = Add(1, Player::kLocal, u"たろう");
+    Add(2, Player::kRemote, longName);
+    Add(3, Player::kCPU, u"CPU120");
+    Add(4, Player::kRemote, longName + u"二号");
+    Open();
+    for (Player* player : app_->GetRoster()) {
+        Move(player, GameStateGame::GetInstance());
+        GiveWord(player, u"きかいかいはつ");
+    }
+    SetPoints(local, 1200);
+    Draw();
+    Shot("four_players_play");
+    for (int k = 0; k < 4; ++k) {
+        const Color colour = app_->GetRoster()[k]->GetColor();
+        // Nothing of a name right of its panel's inner edge (x + 104), up to the next panel.
+        const QRect beyond(17 + 125 * k + 104, 337, 125 - 104, 18);
+        EXPECT_EQ(CountColour(Back(), beyond, colour), 0) << "panel " << k;
+    }
+    for (Player* player : app_->GetRoster()) {
+        Move(player, GameStateResult::GetInstance());
+    }
+    Draw();
+    Shot("four_players_result");
+    // The name field of the result rows ends at column 19 (x = 20 + 19 x 9), which stays blank.
+    const QRect gap(20 + 19 * 9, 100, 9, 80);
+    EXPECT_EQ(CountColour(Back(), gap, PellumScreen::kTableRow), 0);
+    EXPECT_GT(CountColour(Back(), QRect(20, 100, 19 * 9, 80), PellumScreen::kTableRow), 100);
+}
+
 TEST_F(ScreenFixture, TheDisplayDrawsTheGamesOwnScreenWhenNoneWasInstalled) {
     Player* local = Add(1, Player::kLocal);
     Move(local, GameStateTitle::GetInstance());
@@ -874,12 +911,6 @@ protected:
         }
         return NextKey(*app_, app_->GetMirror());
     }
-    void Shot(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(QUELLAN_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(Back().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG"));
-    }
-
     std::unique_ptr<ScriptedStep> settings_;
 };
 
