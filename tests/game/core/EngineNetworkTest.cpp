@@ -15,8 +15,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +118,8 @@ public:
     std::string Output(const std::string& name) const { return TempDir::ReadFile(dir_ / (name + ".out")); }
     ChildProcess& Process(std::size_t index) { return *processes_.at(index); }
     const std::vector<std::string>& Names() const { return names_; }
+    // Lets the peers started with kHeldOnTheTitle press Enter and play the round.
+    void Go() { TempDir::WriteFile(dir_ / "go", "go"); }
 
     // Every peer ended with status 0 within the limit.
     void ExpectAllEnd() {
@@ -129,7 +134,10 @@ public:
 
     // The game ended in the same frame for every named peer, and up to it every frame that two of
     // them wrote holds the same scores. Returns the scores of that frame.
-    std::vector<std::string> ExpectAgreement(const std::vector<std::string>& names) {
+    // With `leftOut`, only the players still there at the end are compared: a peer that was
+    // dropped may have had its last frame's action reach one of the others and not another, so
+    // the frame of the drop lists it at one peer only.
+    std::vector<std::string> ExpectAgreement(const std::vector<std::string>& names, bool leftOut = false) {
         std::vector<Frames> all;
         for (const std::string& name : names) {
             all.push_back(FramesOf(name));
@@ -142,6 +150,29 @@ public:
         for (std::size_t i = 1; i < all.size(); ++i) {
             EXPECT_EQ(all[i].result, end) << names[i];
         }
+        std::set<std::string> stayed;
+        if (const auto last = all.front().lines.find(end); leftOut && last != all.front().lines.end()) {
+            for (const std::string& score : Scores(last->second)) {
+                stayed.insert(score.substr(0, score.find(':')));
+            }
+        }
+        // The line of a frame, with only the players who stayed when `leftOut` is set.
+        auto comparedLine = [&](const std::string& line) {
+            if (!leftOut) {
+                return line;
+            }
+            std::istringstream words(line);
+            std::string kind;
+            std::string frame;
+            words >> kind >> frame;
+            std::string kept = kind + " " + frame;
+            for (const std::string& score : Scores(line)) {
+                if (stayed.count(score.substr(0, score.find(':'))) != 0) {
+                    kept += " " + score;
+                }
+            }
+            return kept;
+        };
         int compared = 0;
         for (const auto& [frame, line] : all.front().lines) {
             if (frame > end) {
@@ -150,7 +181,8 @@ public:
             for (std::size_t i = 1; i < all.size(); ++i) {
                 const auto other = all[i].lines.find(frame);
                 if (other != all[i].lines.end()) {
-                    EXPECT_EQ(other->second, line) << names[0] << " and " << names[i] << " disagree";
+                    EXPECT_EQ(comparedLine(other->second), comparedLine(line))
+                        << names[0] << " and " << names[i] << " disagree";
                     ++compared;
                 }
             }
@@ -212,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Engine, NetworkRound, ::testing::Values(RoundCase{2}, R
                              return std::to_string(info.param.players) + "Peers";
                          });
 
+// The peers stay on the title until Peers::Go: lock-step frames run there as in the round, and
+// however slow the machine, the round cannot end before the test has stopped a peer.
+const std::vector<std::string> kHeldOnTheTitle = {"--go", "go"};
+
 // Waits until `name` has written at least `frames` frame lines; on failure the peers' output is
 // shown.
 bool WaitForFrames(Peers& peers, const std::string& name, int frames) {
@@ -224,23 +260,41 @@ bool WaitForFrames(Peers& peers, const std::string& name, int frames) {
     return false;
 }
 
+// Waits until neither `first` nor `second` writes a frame for a while; the counts they stopped at.
+std::pair<int, int> WaitForStill(Peers& peers, const std::string& first, const std::string& second) {
+    std::pair<int, int> counts{-1, -1};
+    for (int i = 0; i < 100; ++i) {
+        const std::pair<int, int> now{peers.LineCount(first), peers.LineCount(second)};
+        if (now == counts) {
+            break;
+        }
+        counts = now;
+        std::this_thread::sleep_for(300ms);
+    }
+    return counts;
+}
+
 TEST(NetworkPeers, AStoppedPeerHoldsTheOthersUntilItResumes) {
     Peers peers;
-    ASSERT_TRUE(peers.StartHost("p1", 3, {"--interval", "40"}));
-    peers.Start("p2", "join", 3, {"--interval", "50"});
-    ChildProcess& third = peers.Start("p3", "join", 3, {"--interval", "60"});
+    auto with = [](std::vector<std::string> extra) {
+        extra.insert(extra.end(), kHeldOnTheTitle.begin(), kHeldOnTheTitle.end());
+        return extra;
+    };
+    ASSERT_TRUE(peers.StartHost("p1", 3, with({"--interval", "40"})));
+    peers.Start("p2", "join", 3, with({"--interval", "50"}));
+    ChildProcess& third = peers.Start("p3", "join", 3, with({"--interval", "60"}));
     ASSERT_TRUE(WaitForFrames(peers, "p1", 100));
 
     ASSERT_EQ(::kill(third.Pid(), SIGSTOP), 0);
     // The frames already in flight complete; then nothing moves while the third is stopped.
-    std::this_thread::sleep_for(300ms);
-    const int held1 = peers.LineCount("p1");
-    const int held2 = peers.LineCount("p2");
+    const std::pair<int, int> held = WaitForStill(peers, "p1", "p2");
     std::this_thread::sleep_for(700ms);
-    EXPECT_EQ(peers.LineCount("p1"), held1);
-    EXPECT_EQ(peers.LineCount("p2"), held2);
+    EXPECT_EQ(peers.LineCount("p1"), held.first);
+    EXPECT_EQ(peers.LineCount("p2"), held.second);
 
     ASSERT_EQ(::kill(third.Pid(), SIGCONT), 0);
+    ASSERT_TRUE(WaitUntil([&] { return peers.LineCount("p1") > held.first; }, kStartLimit));
+    peers.Go();
     peers.ExpectAllEnd();
     const std::vector<std::string> final = peers.ExpectAgreement({"p1", "p2", "p3"});
     EXPECT_EQ(final.size(), 3u);
@@ -255,6 +309,8 @@ TEST(NetworkPeers, AStoppedPeerIsDroppedAfterTheSilenceAndTheOthersPlayOn) {
     first.insert(first.end(), {"--interval", "40"});
     std::vector<std::string> second = silence;
     second.insert(second.end(), {"--interval", "55"});
+    first.insert(first.end(), kHeldOnTheTitle.begin(), kHeldOnTheTitle.end());
+    second.insert(second.end(), kHeldOnTheTitle.begin(), kHeldOnTheTitle.end());
     std::vector<std::string> idle = silence;
     idle.push_back("--idle");
     ASSERT_TRUE(peers.StartHost("p1", 3, first));
@@ -263,13 +319,14 @@ TEST(NetworkPeers, AStoppedPeerIsDroppedAfterTheSilenceAndTheOthersPlayOn) {
     ASSERT_TRUE(WaitForFrames(peers, "p1", 100));
 
     ASSERT_EQ(::kill(third.Pid(), SIGSTOP), 0);
+    peers.Go();
     EXPECT_EQ(
         peers.Process(0).WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)), 0)
         << peers.Output("p1");
     EXPECT_EQ(
         peers.Process(1).WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)), 0)
         << peers.Output("p2");
-    const std::vector<std::string> final = peers.ExpectAgreement({"p1", "p2"});
+    const std::vector<std::string> final = peers.ExpectAgreement({"p1", "p2"}, true);
     // The game ended between the two that stayed.
     EXPECT_EQ(final.size(), 2u);
     EXPECT_TRUE(SomeoneWon(final));
@@ -278,8 +335,8 @@ TEST(NetworkPeers, AStoppedPeerIsDroppedAfterTheSilenceAndTheOthersPlayOn) {
 
 TEST(NetworkPeers, QuittingWhileWaitingForAStoppedPeerEndsCleanly) {
     Peers peers;
-    ChildProcess& host = (peers.StartHost("p1", 2, {"--interval", "40"}), peers.Process(0));
-    ChildProcess& other = peers.Start("p2", "join", 2, {"--interval", "40"});
+    ChildProcess& host = (peers.StartHost("p1", 2, kHeldOnTheTitle), peers.Process(0));
+    ChildProcess& other = peers.Start("p2", "join", 2, kHeldOnTheTitle);
     ASSERT_TRUE(WaitForFrames(peers, "p1", 100));
     ASSERT_EQ(::kill(other.Pid(), SIGSTOP), 0);
     std::this_thread::sleep_for(200ms);

@@ -18,8 +18,8 @@
 #include "platform/VirtualClock.h"
 #include "platform/session/SessionPeer.h"
 #include "tests/common/framework/RecordingWindow.h"
-#include "tests/game/input/TypingHelpers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

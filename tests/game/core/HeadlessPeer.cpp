@@ -4,14 +4,18 @@
 //
 //   quellan_headless_peer --mode host|join --players N [--port P] [--name NAME] [--words FILE]
 //                         [--target T] [--miss-penalty M] [--out FILE] [--interval MS]
-//                         [--miss K] [--idle] [--silence MS] [--speed S] [--log FILE]
+//                         [--miss K] [--idle] [--silence MS] [--speed S] [--log FILE] [--go FILE]
 //
 // host prints "PORT <n>" on its standard output once the session exists; join connects to
 // 127.0.0.1 at that port. Each waits until the roster holds N players, starts the round, presses
-// Enter on the title, types the current word from its guide (a key every --interval ms of game
-// time, every --miss-th of them a wrong one, nothing with --idle) and ends when its player
-// sees the result table, or at SIGTERM. The game clock runs --speed times faster than real time.
-// Every completed frame adds a line "frame <n>" with " <id>:<points>:<words>" per player to
+// Enter on the title (with --go only once FILE exists in its folder, so that a test can hold the
+// round back for as many frames as it likes), types the current word from its guide (a key every
+// --interval ms of game time, every --miss-th of them a wrong one, nothing with --idle) and ends
+// a few frames after its player sees the result table, or at SIGTERM. Those frames are lock-step
+// frames too: when a peer completes them, every other peer has played the frame of the result,
+// so no peer leaves while another still has to play the frames it took part in. The game clock runs --speed
+// times faster than real time. Every completed frame adds a line "frame <n>" with " <id>:<points>:<words>"
+// per player to
 // --out; the frame of the game's end adds "result <n>". Exit status 0 after a normal end, 2 when
 // the set-up failed.
 #include "common/foundation/LogWriterFile.h"
@@ -37,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -65,6 +70,7 @@ struct Options {
     int silence = 20000;
     int speed = 1;
     std::string log;
+    std::string go;
 };
 
 Options Parse(int argc, char** argv) {
@@ -102,6 +108,8 @@ Options Parse(int argc, char** argv) {
             options.speed = std::max(1, std::atoi(value.c_str()));
         } else if (key == "--log") {
             options.log = value;
+        } else if (key == "--go") {
+            options.go = value;
         }
     }
     return options;
@@ -170,14 +178,18 @@ public:
         }
         std::fprintf(frames_, "%s\n", line.c_str());
         const Player* local = GetLocalPlayer();
-        if (!resultSeen_ && local != nullptr && local->GetState() == GameStateResult::GetInstance()) {
-            resultSeen_ = true;
+        if (resultFrame_ < 0 && local != nullptr && local->GetState() == GameStateResult::GetInstance()) {
+            resultFrame_ = before;
             std::fprintf(frames_, "result %d\n", before);
+        }
+        if (resultFrame_ >= 0 && before >= resultFrame_ + kFramesAfterResult) {
+            done_ = true;
         }
         std::fflush(frames_);
     }
 
-    std::atomic<bool> resultSeen_{false};
+    // Set once this peer may leave: the frames after the result have been played.
+    std::atomic<bool> done_{false};
 
 protected:
     std::unique_ptr<platform::session::SessionPeer> CreatePeer() override {
@@ -191,8 +203,10 @@ protected:
     }
 
 private:
+    static constexpr int kFramesAfterResult = 5;
     const int silence_;
     std::FILE* frames_;
+    int resultFrame_ = -1;
 };
 
 // The settings sheet's OK for hosting and joining, the session search and the player list, as
@@ -268,6 +282,9 @@ private:
                 std::vector<std::u16string> names;
                 application.GetPlayerNames(names);
                 if (static_cast<int>(names.size()) >= options_.players) {
+                    // The last player may have arrived after the check above: the game
+                    // information (the host's rule and seed) goes to the full roster once more.
+                    application.SendGameInfo();
                     application.StartSession();
                     application.ApplyPlayerSettings();
                     return true;
@@ -307,11 +324,14 @@ void Type(HeadlessApplication& app, platform::Clock& clock, const Options& optio
                 ready = local->IsReady();
             }
         }
-        if (app.resultSeen_) {
+        if (app.done_) {
             app.RequestQuit();
             return;
         }
         if (state == GameStateTitle::GetInstance() && !ready) {
+            if (!options.go.empty() && !std::filesystem::exists(options.go)) {
+                continue;
+            }
             app.PushTypedKeys({28});
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
