@@ -19,8 +19,8 @@
 #include "platform/Utf8.h"
 #include "platform/qt/Surface.h"
 #include "platform/qt/SurfaceDC.h"
-#include "tests/platform/qt/TestWindow.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWindow.h"
 
 #include "EngineTestSupport.h"
 
