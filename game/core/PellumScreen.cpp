@@ -38,6 +38,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -247,26 +248,23 @@ void PellumScreen::Draw(std::int32_t frames) {
         return;
     }
     DirectDraw& display = application_;
-    for (;;) {
-        if (application_.IsQuitting()) {
-            return;
-        }
-        try {
-            display.Restore();
-            break;
-        } catch (const DirectX::exec_error&) {
-            // Tried again until the display is back or the program quits.
-        }
+    if (!RetryUntilQuit([&display] { display.Restore(); })) {
+        return;
     }
     DrawFrame();
+    RetryUntilQuit([&display] { display.Present(); });
+}
+
+bool PellumScreen::RetryUntilQuit(const std::function<void()>& step) {
     for (;;) {
         if (application_.IsQuitting()) {
-            return;
+            return false;
         }
         try {
-            display.Present();
-            break;
+            step();
+            return true;
         } catch (const DirectX::exec_error&) {
+            // A lost display: tried again until it is back or the program quits.
         }
     }
 }

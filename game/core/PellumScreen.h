@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -127,6 +128,8 @@ protected:
     PellumApplication& GetApplication() { return application_; }
 
 private:
+    // Runs `step` until it does not throw DirectX::exec_error; false when the program quits first.
+    bool RetryUntilQuit(const std::function<void()>& step);
     // Fills `surface` from the IMAGE resource `id` and sets black as its colour key.
     void LoadSurfaceImage(platform::Surface* surface, int id);
     // The back buffer's value of the background colour (black with a background picture, else
