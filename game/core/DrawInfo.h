@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+class PellumScreen;
 class Player;
 
 namespace platform {
@@ -18,6 +19,8 @@ class SurfaceDC;
 struct DrawInfo {
     // The back buffer's drawing context while the text layer is drawn (drawText); null otherwise.
     platform::SurfaceDC* dc = nullptr;
+    // The screen drawing the frame: its pictures, panel frames and text helpers (null without one).
+    PellumScreen* screen = nullptr;
     // A copy of the application's redraw flag taken at the start of the frame.
     bool redraw = false;
     // The player mirror's guide text and cursor, and whether its last key was a miss.

@@ -2,10 +2,15 @@
 #include "game/core/GameStateCount.h"
 
 #include "common/foundation/NamedLockGuard.h"
+#include "common/foundation/StringHelper.h"
+#include "game/core/DrawInfo.h"
 #include "game/core/GameStateGame.h"
 #include "game/core/PellumApplication.h"
+#include "game/core/PellumScreen.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerFrame.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -66,4 +71,22 @@ void GameStateCount::exec(PellumApplication& application, PlayerFrame& frame) {
         application.PlaySound(u"Count", false);
     }
     GameStateGame::GetInstance()->exec(application, frame);
+}
+
+void GameStateCount::drawText(PellumApplication& application, const DrawInfo& info) {
+    (void)info;
+    if (const Player* local = application.GetLocalPlayer()) {
+        GetLastSecond(local);
+    }
+}
+
+void GameStateCount::drawImages(PellumApplication& application, const DrawInfo& info) {
+    const Player* local = application.GetLocalPlayer();
+    if (info.screen == nullptr || local == nullptr) {
+        return;
+    }
+    // Seconds left: 3 before the first announcement, then 2 and 1.
+    const int left = std::clamp(kCountSeconds - GetLastSecond(local), 1, kCountSeconds);
+    info.screen->DrawPicture(u"Count" + IntToString(left), 290, 163, 60, 60);
+    info.screen->DrawPanelFrames();
 }

@@ -24,6 +24,11 @@ public:
     void Start(PellumApplication& application);
 
     void exec(PellumApplication& application, PlayerFrame& frame) override;
+    // Nothing is written; the local player gets its last second (-1) when it has none.
+    void drawText(PellumApplication& application, const DrawInfo& info) override;
+    // The digit of the seconds left ("Count3" before the first second) and the panel
+    // frames.
+    void drawImages(PellumApplication& application, const DrawInfo& info) override;
     std::u16string name() const override { return u"Count"; }
 
     // The whole seconds last announced for the player; -1 when none (and it gets that). Under

@@ -3,8 +3,10 @@
 
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/StringHelper.h"
+#include "game/core/DrawInfo.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
+#include "game/core/PellumScreen.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerFrame.h"
 #include "game/core/StateKeys.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -88,5 +91,70 @@ void GameStateGame::exec(PellumApplication& application, PlayerFrame& frame) {
     if (finishers_ >= static_cast<int>(application.GetRoster().size())) {
         frame.wordCompleted = true;
         finishers_ = 0;
+    }
+}
+
+void GameStateGame::drawText(PellumApplication& application, const DrawInfo& info) {
+    const Player* local = application.GetLocalPlayer();
+    if (info.dc == nullptr || local == nullptr) {
+        return;
+    }
+    platform::SurfaceDC& dc = *info.dc;
+    const Color white(255, 255, 255);
+    {
+        PellumScreen::FontScope font(dc, PellumFont::kWord);
+        const int width = PellumScreen::TextWidth(dc, info.wordText);
+        PellumScreen::DrawShadowText(dc, white, (PellumScreen::kWidth - width) / 2, 90, info.wordText);
+    }
+    PellumScreen::FontScope font(dc, PellumFont::kProgress);
+    // The local player's line follows the keyboard through the mirror, except when a replay is
+    // only watched: then it shows the recorded player's own values like every other line.
+    const bool mirrored = !info.replay || PellumConfig::GetInstance()->replayLocal;
+    std::vector<const Player*> lines{local};
+    for (const Player* player : application.GetRoster()) {
+        if (player != local) {
+            lines.push_back(player);
+        }
+    }
+    const auto flag = [](const std::map<const Player*, bool>& flags, const Player* player) {
+        const auto found = flags.find(player);
+        return found != flags.end() && found->second;
+    };
+    int y = 122;
+    for (const Player* player : lines) {
+        std::u16string guide;
+        int cursor = 0;
+        bool missed = false;
+        if (player == local && mirrored) {
+            guide = info.mirrorGuide;
+            cursor = info.mirrorCursor;
+            missed = info.mirrorMissed;
+        } else {
+            if (const auto found = info.guides.find(player); found != info.guides.end()) {
+                guide = found->second.first;
+                cursor = found->second.second;
+            }
+            missed = flag(info.missed, player);
+        }
+        const bool grey = flag(info.retired, player) || flag(info.wordGiven, player);
+        const Color colour = grey ? PellumScreen::kGrey : player->GetColor();
+        const std::size_t typedLength = static_cast<std::size_t>(std::clamp<int>(cursor, 0, guide.size()));
+        const std::u16string rest = guide.substr(typedLength);
+        // The whole guide is centred; the typed part is left out, so the rest keeps its place.
+        const int typedWidth = PellumScreen::TextWidth(dc, guide.substr(0, typedLength));
+        const int restWidth = PellumScreen::TextWidth(dc, rest);
+        const int x = typedWidth + (PellumScreen::kWidth - typedWidth - restWidth) / 2;
+        PellumScreen::DrawPlainText(dc, colour, x, y, rest);
+        if (missed && !rest.empty()) {
+            PellumScreen::DrawPlainText(dc, white, x, y, rest.substr(0, 1));
+        }
+        y += 22;
+    }
+}
+
+void GameStateGame::drawImages(PellumApplication& application, const DrawInfo& info) {
+    (void)application;
+    if (info.screen != nullptr) {
+        info.screen->DrawPanelFrames();
     }
 }

@@ -21,6 +21,12 @@ public:
     // frame's word-completed flag) at the first completion in per-word mode 0, or when as many
     // players as the roster holds completed it.
     void exec(PellumApplication& application, PlayerFrame& frame) override;
+    // The word, centred, and one progress line per player, the local player's first: the
+    // part of the guide still to type, in the player's colour (grey while retired or while its word
+    // is not released), the expected character lit white after a miss.
+    void drawText(PellumApplication& application, const DrawInfo& info) override;
+    // The panel frames.
+    void drawImages(PellumApplication& application, const DrawInfo& info) override;
     std::u16string name() const override { return u"Game"; }
 
     // A new game: no player has completed a word.

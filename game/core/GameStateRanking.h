@@ -4,8 +4,12 @@
 
 #include "game/core/GameState.h"
 
+#include <utility>
+#include <vector>
+
 class PellumApplication;
 class Player;
+class RankingEntry;
 
 // Mode and scroll stay in the instance while the screen is open and are reset by enter. The
 // exec thread changes them under "Draw"; the draw thread reads them under "Draw".
@@ -27,6 +31,15 @@ public:
     // Enter or Esc returns the frame's player to the title; the local player's Left and Right
     // change the mode, Up, Down, Page Up and Page Down scroll.
     void exec(PellumApplication& application, PlayerFrame& frame) override;
+    // The page of the current mode (drawSingle or drawMulti) from the scroll row on.
+    void drawText(PellumApplication& application, const DrawInfo& info) override;
+    // The column heading and the selection line of the mode, the titles, the panel frames.
+    void drawImages(PellumApplication& application, const DrawInfo& info) override;
+    // The single-play ranking: the entries of the application's word list and the local
+    // player's input method, ten from the scroll row, ranked by total (equal totals share a rank).
+    void drawSingle(PellumApplication& application, const DrawInfo& info);
+    // The multi-play table: one row per opponent and input method, ten from the scroll row.
+    void drawMulti(PellumApplication& application, const DrawInfo& info);
     std::u16string name() const override { return u"Ranking"; }
 
     int GetMode() const { return mode_; }
@@ -36,6 +49,11 @@ public:
     // The ranking entries the single-play mode shows: those of the application's word list and
     // the local player's input method. Under "Draw" (or on the exec thread).
     static int CountSingleRows(PellumApplication& application, const Player* local);
+    // The rows of the single-play page that starts at row `scroll`: at most kPageRows of the
+    // entries CountSingleRows counts, each with its rank from 1 (entries of an equal total share
+    // the rank of the first of them shown; the first row of a page gets its own). Under "Draw".
+    static std::vector<std::pair<int, const RankingEntry*>> SinglePage(PellumApplication& application,
+                                                                       const Player* local, int scroll);
 
 private:
     GameStateRanking() : GameState(GameStateKind::Ranking) {}

@@ -2,6 +2,7 @@
 #include "game/core/GameStateRetire.h"
 
 #include "common/foundation/StringHelper.h"
+#include "game/core/GameStateGame.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerFrame.h"
@@ -18,4 +19,12 @@ void GameStateRetire::exec(PellumApplication& application, PlayerFrame& frame) {
     for (KeyCode code : frame.codes) {
         LOG_LINE(kLogStep, localName + u":入力[" + IntToString(code) + u"]");
     }
+}
+
+void GameStateRetire::drawText(PellumApplication& application, const DrawInfo& info) {
+    GameStateGame::GetInstance()->drawText(application, info);
+}
+
+void GameStateRetire::drawImages(PellumApplication& application, const DrawInfo& info) {
+    GameStateGame::GetInstance()->drawImages(application, info);
 }

@@ -10,6 +10,10 @@ public:
     static GameStateRetire* GetInstance();
 
     void exec(PellumApplication& application, PlayerFrame& frame) override;
+    // The play screen, as GameStateGame draws it.
+    void drawText(PellumApplication& application, const DrawInfo& info) override;
+    // The play screen's pictures, as GameStateGame draws them.
+    void drawImages(PellumApplication& application, const DrawInfo& info) override;
     std::u16string name() const override { return u"Retired"; }
 
 private:

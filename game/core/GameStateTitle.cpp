@@ -3,10 +3,12 @@
 
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/StringHelper.h"
+#include "game/core/DrawInfo.h"
 #include "game/core/GameStateRanking.h"
 #include "game/core/GameStateWaiting.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
+#include "game/core/PellumScreen.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerFrame.h"
 #include "game/core/StateKeys.h"
@@ -84,4 +86,21 @@ void GameStateTitle::exec(PellumApplication& application, PlayerFrame& frame) {
     } else {
         application.ChangeState(GameStateWaiting::GetInstance(), player);
     }
+}
+
+void GameStateTitle::drawImages(PellumApplication& application, const DrawInfo& info) {
+    PellumScreen* screen = info.screen;
+    const Player* local = application.GetLocalPlayer();
+    if (screen == nullptr || local == nullptr) {
+        return;
+    }
+    const int position = GetMenuPosition(local);
+    screen->DrawPicture(u"GameName", 60, 70, 512, 76);
+    screen->DrawPicture(u"CopyRight", 100, 448, 529, 18);
+    screen->DrawPicture(u"MenuBar", 212, 170 + 54 * position, 188, 20);
+    // Each entry is drawn over the bar, which thus sits under the selected entry's label.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        screen->DrawPicture(entries_[i], 210, 135 + 54 * static_cast<int>(i), 202, 62);
+    }
+    screen->DrawPanelFrames();
 }

@@ -24,6 +24,9 @@ public:
     static GameStateTitle* GetInstance();
 
     void exec(PellumApplication& application, PlayerFrame& frame) override;
+    // The game's name, the copyright line, the menu with the bar under the local player's
+    // entry, and the panel frames.
+    void drawImages(PellumApplication& application, const DrawInfo& info) override;
     std::u16string name() const override { return u"Title"; }
 
     // The picture names of the entries: "StartMenu", "RankingMenu", "ExitMenu".

@@ -11,6 +11,8 @@ public:
     static GameStateWaiting* GetInstance();
 
     void exec(PellumApplication& application, PlayerFrame& frame) override;
+    // The "Wait" picture and the panel frames.
+    void drawImages(PellumApplication& application, const DrawInfo& info) override;
     std::u16string name() const override { return u"Waiting"; }
 
 private:

@@ -13,6 +13,7 @@
 #include "game/core/GameScreen.h"
 #include "game/core/GameShell.h"
 #include "game/core/PellumConfig.h"
+#include "game/core/PellumScreen.h"
 #include "game/core/Player.h"
 #include "game/core/SetupFlags.h"
 #include "game/core/WordFeed.h"
@@ -289,6 +290,10 @@ void PellumApplication::CreateDirectDraw() {
     }
     for (const SurfaceSize& surface : kSurfaces) {
         surfaces_[surface.name] = CreateOffscreen(surface.width, surface.height);
+    }
+    if (screen_ == nullptr) {
+        ownScreen_ = std::make_unique<PellumScreen>(*this);
+        screen_ = ownScreen_.get();
     }
 }
 

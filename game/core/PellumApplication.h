@@ -106,6 +106,7 @@ public:
     // The step the set-up chain runs next (null: the chain is done). Every step calls it.
     virtual void SetNextStep(CState* step);
     // Installs the game screen that the draw thread calls (not owned; before CreateApplication).
+    // Without one, creating the display installs the game's own PellumScreen, owned here.
     void SetScreen(GameScreen* screen) { screen_ = screen; }
 
     // The start mode and the set-up chain, after the session layer is made (the framework calls
@@ -344,6 +345,7 @@ private:
 
     GameShell& shell_;
     GameScreen* screen_ = nullptr;
+    std::unique_ptr<GameScreen> ownScreen_;
     const Devices devices_;
 
     ImageReaderManager imageReaders_;
