@@ -202,6 +202,8 @@ public:
         quitEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
         startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
     }
+    // The start-up completed, as StartSession marks it.
+    void MarkStarted() { startedEvent->Set(); }
     bool AudioUsed() const { return useDirectAudio; }
 
     void PlaySound(const std::u16string& name, bool loop) override {
