@@ -62,22 +62,6 @@ protected:
         EngineFixture::TearDown();
     }
 
-    // Single play against the computer, started as the settings sheet's OK starts it.
-    void StartSingle(TestEngine& app) {
-        PellumConst::GetInstance()->SetOption(u"single", u"on");
-        settings_ = std::make_unique<ScriptedStep>([](PellumApplication& application) {
-            application.CreateWordProducer();
-            application.HostSession(u"");
-            application.StartSinglePlay();
-            application.ApplyPlayerSettings();
-            return true;
-        });
-        shell_.settingsStep = settings_.get();
-        app.MakeEvents();
-        app.Initialize();
-        PellumConst::GetInstance()->SetOption(u"single", u"");
-    }
-
     // Starts a replay of `path` as the command line's "file" does.
     void StartReplayOf(TestEngine& app, const std::filesystem::path& path) {
         PellumConst::GetInstance()->SetOption(u"file", FromUtf8(path.string()));
@@ -427,7 +411,7 @@ TEST_F(EngineReplay, ARecordedRoundPlaysBackToItsFinalScoresEveryTime) {
     std::vector<FinalScore> recorded;
     {
         TestEngine app(clock_, shell_, &window_);
-        StartSingle(app);
+        settings_ = StartSinglePlay(app, shell_);
         int afterResult = -1;
         for (int i = 0; i < 20000 && afterResult < 30; ++i) {
             Player* local = app.GetLocalPlayer();
