@@ -118,6 +118,13 @@ const GameMessage* MessageHolder::Next(int& senderId) {
     return &record.message;
 }
 
+void MessageHolder::ForEach(
+    const std::function<void(int senderId, const GameMessage& message)>& visit) const {
+    for (const Record& record : records_) {
+        visit(record.senderId, record.message);
+    }
+}
+
 void MessageHolder::Save(std::ostream& output) {
     NamedLockGuard guard(lock_, __FILE__);
     std::string content;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <istream>
 #include <ostream>
 
@@ -45,6 +46,10 @@ public:
     // record, each call the next one. Sets `senderId` and returns the message, which stays the
     // holder's and lives until Clear. At the end: sender id 0 and null, again and again.
     const GameMessage* Next(int& senderId);
+
+    // Calls `visit` with every record in order, leaving the replay iterator where it is (the
+    // replay start looks the records over before the replay thread iterates them).
+    void ForEach(const std::function<void(int senderId, const GameMessage& message)>& visit) const;
 
     // Writes the whole holder as a replay file (the effective version of PellumConst). The
     // replay writer saves through

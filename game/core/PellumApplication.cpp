@@ -443,6 +443,7 @@ void PellumApplication::FreeApplicationMain() {
     wordFeed_.reset();
     PellumConfig::GetInstance()->GetHTTP()->authorization = nullptr;
     authorization_.reset();
+    WriteReplay();
     if (localPlay_ && !replayMode_) {
         RemovePlayer(kLocalId);
         if (PellumConfig::GetInstance()->cpu) {

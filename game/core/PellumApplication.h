@@ -25,6 +25,7 @@
 #include <vector>
 
 class CState;
+class DateTime;
 class GameScreen;
 class GameShell;
 class GameState;
@@ -244,10 +245,23 @@ public:
 
     // Adds the user's own player (id -1) to a replay, in GameStateWaitStart.
     void AddReplayLocalPlayer();
+    // The path a session's replay is written to: `name` (the setting ReplayName) as it is, or
+    // with `timeStamp` its folder + base name + `now` as YYYYMMDDhhmmss + "." + extension (no
+    // "." when the file name has no extension).
+    static std::u16string ReplayFilePath(const std::u16string& name, bool timeStamp, const DateTime& now);
+    // At shut-down, after the draw and exec threads have ended: creates the folder of the setting
+    // ReplayName when it is missing, then, when SaveReplay is on and the start-up completed,
+    // replaces the file (ReplayFilePath at the current local time) with the message holder's
+    // content through a temporary file. A file that cannot be written is logged (level 1) and
+    // left as it was; nothing is thrown for it.
+    void WriteReplay();
     // Loads the file of the setting ReplayName into the message holder. Throws file_error
     // ("リプレイデータが開けません。") when it cannot be opened, and what the holder's Load throws.
     void ReadReplay();
-    // Reads the replay, sets the window title and starts the replay thread.
+    // Reads the replay, sets the window title and starts the replay thread. A replay whose
+    // recorded game information this build refuses to play (a version above the effective one,
+    // or 202) shows the refusal and throws DirectX::exec_error (kExitText) before the thread
+    // starts. Main window's thread.
     virtual void StartReplay();
     // The replay thread's body: feeds the recorded messages, paced by frame and recorded time.
     virtual void ReplayThread();

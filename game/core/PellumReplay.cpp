@@ -1,7 +1,11 @@
-// Replay playback: the replay file read into the message holder, the user's play-along player, and
-// the replay thread that feeds the recorded messages paced by frame and recorded time.
+// Replays: the session's replay written at shut-down, the replay file read into the message
+// holder, the user's play-along player, and the replay thread that feeds the recorded messages
+// paced by frame and recorded time.
+#include "common/foundation/DateTime.h"
+#include "common/foundation/DiskOperator.h"
 #include "common/foundation/FilePath.h"
 #include "common/foundation/NamedLockGuard.h"
+#include "common/foundation/ReplaceFileSafely.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/file_error.h"
@@ -9,17 +13,62 @@
 #include "game/core/GameStateWaitStart.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
+#include "game/version/PellumConst.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 
 void PellumApplication::AddReplayLocalPlayer() {
     Player* player = AddPlayer(kReplayLocalId, PellumConfig::GetInstance()->GetPlayerName(), Player::kLocal);
     if (player != nullptr) {
         ChangeState(GameStateWaitStart::GetInstance(), player);
+    }
+}
+
+std::u16string PellumApplication::ReplayFilePath(const std::u16string& name, bool timeStamp,
+                                                 const DateTime& now) {
+    if (!timeStamp) {
+        return name;
+    }
+    const FilePath path(name);
+    // The extension is taken from the file name alone: a "." in a folder name is not one.
+    const std::u16string fileName = path.GetFileName();
+    const bool hasExtension = fileName.find(u'.') != std::u16string::npos;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    std::u16string result = path.GetDirectory() + FilePath(fileName).GetBaseName() + FromUtf8(stamp);
+    if (hasExtension) {
+        result += u"." + FilePath(fileName).GetExtension();
+    }
+    return result;
+}
+
+void PellumApplication::WriteReplay() {
+    LOG_LINE(kLogStep, u"Application: リプレイデータ書き込み");
+    PellumConfig& config = *PellumConfig::GetInstance();
+    const std::u16string name = config.GetReplayName();
+    const std::u16string folder = FilePath(name).GetDirectory();
+    DiskOperator disk;
+    if (!folder.empty() && !disk.IsDirectory(folder)) {
+        // A folder that cannot be made shows as the file's own failure below.
+        disk.MakeDirectory(folder);
+    }
+    DateTime now;
+    now.SetNow();
+    const std::u16string path = ReplayFilePath(name, config.replayTimeStanp, now);
+    // A run whose start-up never completed (the set-up abandoned) has nothing worth keeping.
+    if (!config.saveReplay || !IsStarted()) {
+        return;
+    }
+    if (!ReplaceFileSafely(path, path + u".tmp", [this](std::ostream& out) { messageHolder_.Save(out); })) {
+        LOG_LINE(kLogFailure,
+                 u"Application: リプレイデータ保存に失敗しました。[" + IntToString(errno) + u"]");
     }
 }
 
@@ -38,6 +87,25 @@ void PellumApplication::StartReplay() {
     const std::u16string path = PellumConfig::GetInstance()->GetReplayName();
     LOG_LINE(kLogStep, u"Application: Replay 開始[" + path + u"]");
     ReadReplay();
+    // The recorded game information goes through the same version checks when it is played; a
+    // replay they refuse is refused here, before a player is added or a round can start.
+    Version trial(PellumConst::GetInstance()->GetVersion().GetCurrentVersion());
+    trial.SetEffectiveVersion(PellumConst::GetInstance()->EffectiveVersion());
+    std::optional<GameMessage::VersionVerdict> refused;
+    messageHolder_.ForEach([&](int, const GameMessage& message) {
+        if (!refused && message.GetKind() == GameMessage::typeGameInfo) {
+            GameMessage::VersionVerdict verdict =
+                GameMessage::CheckGameInfoVersion(message.GetGameInfo(), trial, true, true);
+            if (verdict.refused) {
+                refused = std::move(verdict);
+            }
+        }
+    });
+    if (refused) {
+        LOG_LINE(kLogFailure, refused->logLine);
+        shell_.ShowMessage(refused->refusal);
+        throw DirectX::exec_error(kExitText);
+    }
     shell_.SetWindowTitle(FilePath(path).GetFileName() + u" - Quellan");
     if (!replayThread_.Start([this] { ReplayThread(); })) {
         LOG_LINE(kLogFailure, u"Application: リプレイスレッドの開始に失敗");

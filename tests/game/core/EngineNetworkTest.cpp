@@ -345,4 +345,28 @@ TEST(NetworkPeers, QuittingWhileWaitingForAStoppedPeerEndsCleanly) {
     ::kill(other.Pid(), SIGKILL);
 }
 
+// The host records the round; a headless game process given the replay as its file plays it back
+// twice to the round's final scores, at the frame where the round ended.
+TEST(NetworkPeers, ARecordedRoundPlaysBackInAGameProcessToTheSameScoresTwice) {
+    Peers peers;
+    ASSERT_TRUE(peers.StartHost("p1", 2, {"--interval", "30", "--miss", "3", "--record", "p1.qp"}));
+    peers.Start("p2", "join", 2, {"--interval", "35", "--miss", "4"});
+    peers.ExpectAllEnd();
+    const std::vector<std::string> recorded = peers.ExpectAgreement({"p1", "p2"});
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::optional<int> end = peers.FramesOf("p1").result;
+
+    for (const std::string name : {"r1", "r2"}) {
+        peers.Start(name, "replay", 0, {"--file", "p1.qp"});
+    }
+    peers.ExpectAllEnd();
+    for (const std::string name : {"r1", "r2"}) {
+        SCOPED_TRACE(name);
+        const Frames played = peers.FramesOf(name);
+        ASSERT_TRUE(played.result.has_value()) << peers.Output(name);
+        EXPECT_EQ(played.result, end);
+        EXPECT_EQ(Scores(played.lines.at(*played.result)), recorded);
+    }
+}
+
 } // namespace

@@ -26,20 +26,7 @@ constexpr std::uint32_t kFrameMs = 16;
 class EngineRound : public EngineFixture {
 protected:
     // Single play against the computer, started as the settings sheet's OK starts it.
-    void StartSingle(TestEngine& app) {
-        PellumConst::GetInstance()->SetOption(u"single", u"on");
-        settings_ = std::make_unique<ScriptedStep>([](PellumApplication& application) {
-            application.CreateWordProducer();
-            application.HostSession(u"");
-            application.StartSinglePlay();
-            application.ApplyPlayerSettings();
-            application.ShowKeyArray();
-            return true;
-        });
-        shell_.settingsStep = settings_.get();
-        app.MakeEvents();
-        app.Initialize();
-    }
+    void StartSingle(TestEngine& app) { settings_ = StartSinglePlay(app, shell_); }
 
     // One frame: the local player presses Enter on the title and types its word (one key per
     // frame while `typing`), then Exec runs and 16 ms pass.

@@ -204,6 +204,8 @@ public:
         quitEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
         startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
     }
+    // The start-up completed, as StartSession marks it.
+    void MarkStarted() { startedEvent->Set(); }
     bool AudioUsed() const { return useDirectAudio; }
 
     void PlaySound(const std::u16string& name, bool loop) override {
@@ -243,6 +245,25 @@ private:
     std::vector<std::u16string> sounds;
     std::vector<platform::KeyEvent> keyboardRead_;
 };
+
+// Starts single play against the settings' computer as the settings sheet's OK starts it; the
+// returned step is the shell's settings step and must outlive the start-up.
+inline std::unique_ptr<ScriptedStep> StartSinglePlay(TestEngine& app, RecordingShell& shell) {
+    PellumConst::GetInstance()->SetOption(u"single", u"on");
+    auto settings = std::make_unique<ScriptedStep>([](PellumApplication& application) {
+        application.CreateWordProducer();
+        application.HostSession(u"");
+        application.StartSinglePlay();
+        application.ApplyPlayerSettings();
+        application.ShowKeyArray();
+        return true;
+    });
+    shell.settingsStep = settings.get();
+    app.MakeEvents();
+    app.Initialize();
+    PellumConst::GetInstance()->SetOption(u"single", u"");
+    return settings;
+}
 
 // Writes a word list (Shift-JIS, CR LF): each group a list of (display text, reading).
 inline void WriteWordList(const std::string& path,

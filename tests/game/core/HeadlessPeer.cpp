@@ -5,7 +5,12 @@
 //   quellan_headless_peer --mode host|join --players N [--port P] [--name NAME] [--words FILE]
 //                         [--target T] [--miss-penalty M] [--out FILE] [--interval MS]
 //                         [--miss K] [--idle] [--silence MS] [--speed S] [--log FILE] [--go FILE]
+//                         [--record FILE]
+//   quellan_headless_peer --mode replay --file FILE [--out FILE] [--speed S] [--log FILE]
 //
+// --record writes the session's replay to FILE when the peer ends. --mode replay plays the replay
+// FILE as the command line's "file" option does (writing the same frame lines) and ends when its
+// records run out.
 // host prints "PORT <n>" on its standard output once the session exists; join connects to
 // 127.0.0.1 at that port. Each waits until the roster holds N players, starts the round, presses
 // Enter on the title (with --go only once FILE exists in its folder, so that a test can hold the
@@ -43,6 +48,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +77,8 @@ struct Options {
     int speed = 1;
     std::string log;
     std::string go;
+    std::string record;
+    std::string file;
 };
 
 Options Parse(int argc, char** argv) {
@@ -110,6 +118,10 @@ Options Parse(int argc, char** argv) {
             options.log = value;
         } else if (key == "--go") {
             options.go = value;
+        } else if (key == "--record") {
+            options.record = value;
+        } else if (key == "--file") {
+            options.file = value;
         }
     }
     return options;
@@ -383,9 +395,15 @@ int main(int argc, char** argv) {
     config->rule.targetScore = options.target;
     config->rule.missPenalty = options.missPenalty;
     config->sound = false;
-    config->saveReplay = false;
+    config->saveReplay = !options.record.empty();
+    config->replayTimeStanp = false;
+    if (config->saveReplay) {
+        config->SetReplayName(FromUtf8(options.record));
+    }
     PellumConst* constants = PellumConst::GetInstance();
-    if (options.mode == "host") {
+    if (options.mode == "replay") {
+        constants->SetOption(u"file", FromUtf8(options.file));
+    } else if (options.mode == "host") {
         constants->SetOption(u"host", u"on");
     } else {
         constants->SetOption(u"connect", u"127.0.0.1");
@@ -406,14 +424,20 @@ int main(int argc, char** argv) {
             status = 2;
         }
         if (status == 0) {
-            std::thread typist([&] { Type(app, clock, options); });
+            // A replay types nothing: its replay thread ends the run when the records run out.
+            std::optional<std::thread> typist;
+            if (options.mode != "replay") {
+                typist.emplace([&] { Type(app, clock, options); });
+            }
             while (!app.IsQuitting()) {
                 if (g_terminate) {
                     app.RequestQuit();
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            typist.join();
+            if (typist) {
+                typist->join();
+            }
         }
     }
     PellumConfig::DeleteInstance();
