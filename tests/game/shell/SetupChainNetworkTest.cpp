@@ -85,7 +85,7 @@ protected:
 
     // Runs `act` on `dialog` once it shows.
     static void OnShow(QDialog* dialog, std::function<void(QDialog&)> act) {
-        auto* timer = new QTimer;
+        auto* timer = new QTimer(dialog);
         QObject::connect(timer, &QTimer::timeout, [timer, dialog, act] {
             if (dialog->isVisible()) {
                 timer->stop();

@@ -36,7 +36,7 @@ QDialog* DialogOf(SetupStep step) {
 // Runs `act` on `dialog` once it is visible; a dialog still open after 30 s is closed and the
 // test fails.
 void WhenVisible(QDialog* dialog, std::function<void(QDialog&)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(dialog);
     const auto started = std::chrono::steady_clock::now();
     QObject::connect(timer, &QTimer::timeout, [timer, dialog, act, started] {
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(30)) {
