@@ -15,6 +15,7 @@
 #include "game/shell/CScreenPage.h"
 #include "game/shell/CSoundPage.h"
 #include "game/shell/DialogControls.h"
+#include "game/shell/PellumSetupApplication.h"
 #include "game/shell/SetupApplication.h"
 #include "game/shell/ShellMessage.h"
 
@@ -83,6 +84,11 @@ CConfigSheet::CConfigSheet() : QDialog(nullptr) {
 }
 
 CConfigSheet::~CConfigSheet() = default;
+
+bool CConfigSheet::Run(PellumApplication& application) {
+    PellumSetupApplication setup(application);
+    return Run(setup);
+}
 
 bool CConfigSheet::Run(SetupApplication& application) {
     CopyIn(application);

@@ -2,7 +2,8 @@
 // prepares the chosen play mode.
 #pragma once
 
-#include "game/shell/CState.h"
+#include "game/core/CState.h"
+#include "game/core/SetupFlags.h"
 
 #include <QDialog>
 
@@ -18,6 +19,7 @@ class CScreenPage;
 class CSoundPage;
 class ConfigPage;
 class QTabWidget;
+class SetupApplication;
 
 // The sheet: a tab per page in the order rule, network, screen, sound, replay, record, CPU, and
 // the buttons OK ("1") and "キャンセル" ("2").
@@ -58,7 +60,9 @@ public:
     ~CConfigSheet() override;
 
     // The set-up step. Exceptions of the word list loading and the play-mode preparation leave it.
-    bool Run(SetupApplication& application) override;
+    bool Run(SetupApplication& application);
+    // The same step in the game application's chain (through PellumSetupApplication).
+    bool Run(PellumApplication& application) override;
 
     // Shows the sheet modally on page `startPage`: 1 for OK (every page that appeared accepted
     // its values), 2 for cancel.
@@ -67,10 +71,11 @@ public:
     // Set-up flags. The host flag: this machine hosts a network game or plays alone (cleared when
     // joining). The replay flag: a replay is the chosen mode. The local-play flag: play without
     // network (single play and replays). Set by the game-mode dialog and the start modes; the
-    // session search clears the host flag when it joins.
-    bool hostFlag = true;
-    static inline bool replayFlag = false;
-    static inline bool localPlayFlag = false;
+    // session search clears the host flag when it joins. They are the process-wide SetupFlags,
+    // which the game application's start modes set.
+    std::atomic<bool>& hostFlag = SetupFlags::host;
+    static inline std::atomic<bool>& replayFlag = SetupFlags::replay;
+    static inline std::atomic<bool>& localPlayFlag = SetupFlags::localPlay;
 
     CRulePage& GetRulePage() const { return *rule_; }
     CNetworkPage& GetNetworkPage() const { return *network_; }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,8 +42,18 @@ public:
     void HostSession() override { std::puts("HostSession"); }
     void StartSinglePlay() override { std::puts("StartSinglePlay"); }
     void ShowKeyArray() override { std::puts("ShowKeyArray"); }
+    void SetReplayMode(bool) override {}
+    void SetLocalPlay(bool) override {}
+    void StartSession() override { std::puts("StartSession"); }
+    void GetPlayerNames(std::vector<std::u16string>&) override {}
+    void SendGameInfo() override {}
+    int GetWordListCrc() const override { return 0; }
+    std::atomic<bool>& RosterChanged() override { return rosterChanged; }
+    std::atomic<bool>& SessionInfoChanged() override { return sessionInfoChanged; }
 
     ProbeDirectPlay play;
+    std::atomic<bool> rosterChanged{false};
+    std::atomic<bool> sessionInfoChanged{false};
 };
 
 } // namespace

@@ -27,10 +27,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,9 @@ namespace shelltest {
 
 inline constexpr platform::Guid kModemProvider{0x6f4e0a11, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-// The peer-session part with a scripted provider list; SetServer only records its provider.
+// The peer-session part with a scripted provider list; SetServer only records its provider. The
+// search is scripted too: GetSessions hands out `sessionsToFind` from its `findAfter`-th call on
+// (once), or throws `searchError`; every search call is recorded by name.
 class ScriptedDirectPlay final : public DirectPlay {
 public:
     ScriptedDirectPlay() {
@@ -58,6 +62,54 @@ public:
         serviceProvider = provider;
         return true;
     }
+    void EnumSessions() override { Record("EnumSessions"); }
+    bool GetSessions(std::vector<SessionInfo*>& out) override {
+        std::lock_guard lock(searchMutex);
+        searchCalls.push_back("GetSessions");
+        if (!searchError.empty()) {
+            throw DirectX::exec_error(searchError);
+        }
+        if (++fetches < findAfter || handedOut) {
+            return false;
+        }
+        handedOut = true;
+        for (SessionInfo& session : sessionsToFind) {
+            out.push_back(&session);
+        }
+        return true;
+    }
+    void StartConnectSession() override { Record("StartConnectSession"); }
+    void ConnectSession(SessionInfo& session) override {
+        Record("ConnectSession " + std::to_string(&session - sessionsToFind.data()));
+        if (!connectError.empty()) {
+            throw DirectX::exec_error(connectError);
+        }
+    }
+    void EndConnectSession(bool wait) override {
+        Record(wait ? "EndConnectSession wait" : "EndConnectSession");
+        if (wait && !joinError.empty()) {
+            throw DirectX::exec_error(joinError);
+        }
+    }
+    void Record(const std::string& call) {
+        std::lock_guard lock(searchMutex);
+        searchCalls.push_back(call);
+    }
+    // The calls other than the repeated fetch, in order.
+    std::vector<std::string> SearchSteps() {
+        std::lock_guard lock(searchMutex);
+        std::vector<std::string> steps;
+        for (const std::string& call : searchCalls) {
+            if (call != "GetSessions") {
+                steps.push_back(call);
+            }
+        }
+        return steps;
+    }
+    int Fetches() {
+        std::lock_guard lock(searchMutex);
+        return fetches;
+    }
     platform::Window* GetHWnd() override { return nullptr; }
     platform::InstanceHandle GetInstance() override { return nullptr; }
     platform::Guid GetApplicationGuid() override { return {}; }
@@ -67,6 +119,18 @@ public:
     std::vector<ServerInfo> servers;
     bool listable = true;
     std::vector<platform::Guid> chosen;
+
+    // The search's script (set before the search starts).
+    std::vector<SessionInfo> sessionsToFind = std::vector<SessionInfo>(2);
+    int findAfter = 1;
+    std::u16string searchError;
+    std::u16string connectError;
+    std::u16string joinError;
+
+    std::mutex searchMutex;
+    std::vector<std::string> searchCalls; // guarded by searchMutex
+    int fetches = 0;                      // guarded by searchMutex
+    bool handedOut = false;               // guarded by searchMutex
 };
 
 // The game application as the sheet sees it: every call recorded by name, in order.
@@ -89,8 +153,35 @@ public:
     void HostSession() override { calls.push_back("HostSession"); }
     void StartSinglePlay() override { calls.push_back("StartSinglePlay"); }
     void ShowKeyArray() override { calls.push_back("ShowKeyArray"); }
+    void SetReplayMode(bool on) override { replayMode = on; }
+    void SetLocalPlay(bool on) override { localPlay = on; }
+    void StartSession() override { calls.push_back("StartSession"); }
+    void GetPlayerNames(std::vector<std::u16string>& out) override {
+        std::lock_guard lock(rosterMutex);
+        out.insert(out.end(), names.begin(), names.end());
+    }
+    void SendGameInfo() override { ++gameInfoSent; }
+    int GetWordListCrc() const override { return wordListCrc; }
+    std::atomic<bool>& RosterChanged() override { return rosterChanged; }
+    std::atomic<bool>& SessionInfoChanged() override { return sessionInfoChanged; }
+    // Replaces the roster as a player's arrival or leaving does.
+    void SetNames(std::vector<std::u16string> roster) {
+        {
+            std::lock_guard lock(rosterMutex);
+            names = std::move(roster);
+        }
+        rosterChanged = true;
+    }
 
     ScriptedDirectPlay play;
+    bool replayMode = false;
+    bool localPlay = false;
+    std::atomic<int> wordListCrc{0};
+    std::atomic<int> gameInfoSent{0};
+    std::atomic<bool> rosterChanged{true};
+    std::atomic<bool> sessionInfoChanged{false};
+    std::mutex rosterMutex;
+    std::vector<std::u16string> names; // guarded by rosterMutex
     bool lobby = false;
     bool failWordList = false;
     SetupStep next = kUnset;
