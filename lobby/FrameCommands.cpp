@@ -3,37 +3,67 @@
 #include "lobby/FrameCommands.h"
 
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/myexception.h"
 #include "common/foundation/ui/VersionDialog.h"
 #include "game/version/GameFixedValues.h"
+#include "lobby/ChatPage.h"
+#include "lobby/ConfigDialog.h"
 #include "lobby/ConnectDialog.h"
+#include "lobby/DisplayMemberDialog.h"
+#include "lobby/GameLauncher.h"
+#include "lobby/GameProfile.h"
 #include "lobby/GameProfileQuellan.h"
+#include "lobby/GeneralPage.h"
+#include "lobby/HotKeyX11.h"
+#include "lobby/IgnorePage.h"
+#include "lobby/ListSetting.h"
 #include "lobby/LobbyCommand.h"
 #include "lobby/LobbyConfig.h"
 #include "lobby/LobbyConnect.h"
+#include "lobby/LobbyDoc.h"
 #include "lobby/LobbyIcons.h"
+#include "lobby/LobbyPage.h"
 #include "lobby/LobbyView.h"
 #include "lobby/MainFrm.h"
 #include "lobby/MemberView.h"
+#include "lobby/RoomCreateDialog.h"
+#include "lobby/RoomJoinDialog.h"
 #include "lobby/RoomView.h"
 #include "lobby/SayBar.h"
+#include "lobby/SoundPage.h"
 #include "lobby/UiText.h"
 #include "platform/LogWriter.h"
+#include "platform/myexception.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 FrameCommands::FrameCommands(CMainFrame& frame) : QObject(&frame), frame_(frame) {
     AddCommand(kCommandSay, u"発言(&S)", u"&Say");
     AddCommand(kCommandLogin, u"ログイン(&I)", u"Log&in");
     AddCommand(kCommandLogout, u"ログアウト(&O)", u"Log&out");
+    AddCommand(kCommandHost, u"ホスト(&H)", u"&Host");
+    AddCommand(kCommandConnect, u"接続(&C)", u"&Connect");
+    AddCommand(kCommandCreateRoom, u"部屋作成(&R)", u"Create a &room");
+    AddCommand(kCommandJoinRoom, u"部屋参加(&J)", u"&Join the room");
+    AddCommand(kCommandMembers, u"メンバ表示(&M)", u"Display &members");
+    AddCommand(kCommandIgnore, u"無視(&G)", u"I&gnore");
+    AddCommand(kCommandOption, u"オプション(&P)...", u"O&ption...");
+    AddCommand(kCommandCustomize, u"カスタマイズ(&U)...", u"C&ustomize...");
+    AddCommand(kCommandHide, u"緊急待避(&E)", u"Hid&e");
+    AddCommand(kCommandRestore, u"元のサイズに戻す(&R)", u"&Restore");
     AddCommand(kCommandExit, u"終了(&X)", u"E&xit");
     AddCommand(kCommandAbout, u"バージョン情報(&A)...", u"&About lobby...");
     AddCommand(kCommandUndo, u"元に戻す(&U)", u"&Undo");
@@ -59,9 +89,25 @@ FrameCommands::FrameCommands(CMainFrame& frame) : QObject(&frame), frame_(frame)
     previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
     connect(previousPane, &QAction::triggered, this, &FrameCommands::FocusPreviousPane);
     frame_.addAction(previousPane);
+
+    SetGameFolder(QCoreApplication::applicationDirPath().toStdU16String() + u"/");
+    hotKey_ = std::make_unique<HotKeyX11>([this] { Run(kCommandHide); });
 }
 
-FrameCommands::~FrameCommands() = default;
+FrameCommands::~FrameCommands() {
+    HideTray();
+}
+
+void FrameCommands::SetGameFolder(std::u16string folder) {
+    launcher_.reset();
+    launcher_ = std::make_unique<GameLauncher>(
+        frame_.Connection(), frame_, [this](const std::u16string& text) { frame_.ShowMessage(text); },
+        std::move(folder));
+}
+
+bool FrameCommands::IsPlaying() const {
+    return launcher_->IsPlaying();
+}
 
 void FrameCommands::AddCommand(int id, std::u16string_view japanese, std::u16string_view english) {
     auto* action = new QAction(UiText(japanese, english), this);
@@ -95,7 +141,10 @@ void FrameCommands::CreateMenus() {
     QMenu* view = bar->addMenu(UiText(u"表示(&V)", u"&View"));
     view->addAction(Action(kCommandStatusBar));
     QMenu* tool = bar->addMenu(UiText(u"ツール(&T)", u"&Tool"));
-    for (int id : {int(kCommandLogin), int(kCommandLogout), 0, int(kCommandSay)}) {
+    for (int id :
+         {int(kCommandLogin), int(kCommandLogout), 0, int(kCommandSay), int(kCommandHost),
+          int(kCommandConnect), 0, int(kCommandCreateRoom), int(kCommandJoinRoom), int(kCommandMembers), 0,
+          int(kCommandOption), int(kCommandCustomize), 0, int(kCommandHide)}) {
         if (id == 0) {
             tool->addSeparator();
         } else if (QAction* action = Action(id)) {
@@ -119,7 +168,37 @@ bool FrameCommands::IsEnabled(int id) {
     case kCommandLogin:
         return !connection.IsLoggedIn();
     case kCommandLogout:
+    case kCommandCreateRoom:
+    case kCommandMembers:
         return connection.IsLoggedIn();
+    case kCommandHost:
+        return connection.IsLoggedIn() && !IsPlaying();
+    case kCommandConnect: {
+        const auto selected = frame_.Document().SendGetSelectMember();
+        return selected && CanConnectTo(*selected);
+    }
+    case kCommandJoinRoom: {
+        if (!connection.IsLoggedIn()) {
+            return false;
+        }
+        const auto room = frame_.Document().SendGetSelectRoom();
+        if (!room) {
+            return false;
+        }
+        const std::u16string handle = connection.GetHandle();
+        for (const LobbyRoom& known : connection.CopyRooms()) {
+            if (known.name == *room &&
+                std::find(known.handles.begin(), known.handles.end(), handle) != known.handles.end()) {
+                return false;
+            }
+        }
+        for (const LobbyMember& member : connection.CopyMembers()) {
+            if (member.handle == handle && member.hosting) {
+                return false;
+            }
+        }
+        return true;
+    }
     default:
         return Action(id) != nullptr;
     }
@@ -138,6 +217,36 @@ void FrameCommands::Run(int id) {
         break;
     case kCommandLogout:
         Logout();
+        break;
+    case kCommandHost:
+        Host();
+        break;
+    case kCommandConnect:
+        Connect();
+        break;
+    case kCommandCreateRoom:
+        CreateRoom();
+        break;
+    case kCommandJoinRoom:
+        JoinRoom();
+        break;
+    case kCommandMembers:
+        Members();
+        break;
+    case kCommandIgnore:
+        Ignore();
+        break;
+    case kCommandOption:
+        Option();
+        break;
+    case kCommandCustomize:
+        Customize();
+        break;
+    case kCommandHide:
+        Hide();
+        break;
+    case kCommandRestore:
+        Restore();
         break;
     case kCommandExit:
         frame_.close();
@@ -325,14 +434,283 @@ void FrameCommands::About() {
     dialog.DoModal();
 }
 
+template <typename Send> void FrameCommands::Talk(Send send) {
+    try {
+        send(frame_.Connection());
+    } catch (const myexception& e) {
+        frame_.ShowMessage(e.what());
+    }
+}
+
+bool FrameCommands::CanConnectTo(const std::u16string& handle) {
+    LobbyConnect& connection = frame_.Connection();
+    if (!connection.IsLoggedIn() || IsPlaying()) {
+        return false;
+    }
+    const std::vector<LobbyMember> members = connection.CopyMembers();
+    const auto found = std::find_if(members.begin(), members.end(),
+                                    [&](const LobbyMember& member) { return member.handle == handle; });
+    if (found == members.end() || !found->hosting || found->isMe || found->playing) {
+        return false;
+    }
+    if (GameProfile* profile = connection.GetGameProfile()) {
+        return connection.CountConnected(handle) + 1 < profile->GetMaxPlayers();
+    }
+    return true;
+}
+
+bool FrameCommands::Ask(unsigned int question) {
+    return QMessageBox::question(&frame_, ResourceText(57344), ResourceText(question),
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void FrameCommands::Host() {
+    if (!Ask(150)) {
+        return;
+    }
+    Talk([this](LobbyConnect& connection) {
+        launcher_->RequestHost();
+        connection.Host();
+    });
+}
+
+void FrameCommands::Connect() {
+    const auto selected = frame_.Document().SendGetSelectMember();
+    if (!selected || !Ask(151)) {
+        return;
+    }
+    Talk([this, &selected](LobbyConnect& connection) {
+        launcher_->RequestConnect();
+        connection.Connect(*selected);
+    });
+}
+
+void FrameCommands::CreateRoom() {
+    CRoomCreateDialog dialog(&frame_);
+    if (dialog.DoModal() != 1) {
+        return;
+    }
+    const std::u16string password = dialog.usePassword ? dialog.password : std::u16string();
+    Talk([&](LobbyConnect& connection) {
+        connection.QuitRoom(connection.GetCurrentRoom());
+        connection.CreateRoom(dialog.name, password, dialog.message);
+        connection.JoinRoom(dialog.name, password);
+    });
+}
+
+void FrameCommands::JoinRoom() {
+    const auto room = frame_.Document().SendGetSelectRoom();
+    if (!room) {
+        return;
+    }
+    CRoomJoinDialog dialog(&frame_);
+    dialog.name = *room;
+    for (const LobbyRoom& known : frame_.Connection().CopyRooms()) {
+        if (known.name == *room) {
+            dialog.noPassword = !known.hasPassword;
+        }
+    }
+    if (dialog.DoModal() != 1) {
+        return;
+    }
+    const std::u16string password = dialog.noPassword ? std::u16string() : dialog.password;
+    Talk([&](LobbyConnect& connection) {
+        connection.QuitRoom(connection.GetCurrentRoom());
+        connection.JoinRoom(*room, password);
+    });
+}
+
+void FrameCommands::Members() {
+    CDisplayMemberDialog& window = frame_.MemberListWindow();
+    if (!window.IsCreated()) {
+        window.Create();
+    }
+    if (const auto room = frame_.Document().SendGetSelectRoom()) {
+        window.SetRoomChoice(*room);
+        window.Fill();
+    }
+    window.show();
+    window.raise();
+}
+
+void FrameCommands::Ignore() {
+    const auto selected = frame_.Document().SendGetSelectMember();
+    if (!selected) {
+        return;
+    }
+    LobbyConnect& connection = frame_.Connection();
+    connection.SetIgnoreFlag(true);
+    std::vector<std::u16string> handles = connection.GetIgnoreList();
+    const auto found = std::find(handles.begin(), handles.end(), *selected);
+    if (found != handles.end()) {
+        handles.erase(found);
+    } else {
+        handles.push_back(*selected);
+    }
+    connection.SetIgnoreList(std::move(handles));
+    frame_.OnUpdateMember();
+}
+
+void FrameCommands::Option() {
+    LobbyConnect& connection = frame_.Connection();
+    CConfigDialog dialog(&frame_);
+    dialog.colour = connection.GetColour();
+    dialog.status = connection.GetStatus();
+    dialog.profile = connection.GetGameProfile();
+    if (dialog.DoModal() != 1) {
+        return;
+    }
+    connection.SetColour(dialog.colour);
+    connection.SetStatus(dialog.status);
+    if (dialog.changePassword) {
+        connection.SetPassword(dialog.password);
+    }
+    frame_.SayBar().update();
+    if (connection.IsLoggedIn()) {
+        Talk([](LobbyConnect& c) { c.Change(); });
+    }
+}
+
+void FrameCommands::Customize() {
+    LobbyConfig& config = LobbyConfig::GetInstance();
+    LobbyConnect& connection = frame_.Connection();
+    CLobbySheet sheet(ResourceText(154), &frame_);
+    auto* general = new CGeneralPage;
+    general->saveLog = config.saveLog;
+    general->systemMessage = config.systemMessage;
+    general->logFolder = config.GetLogName();
+    general->away = connection.GetIdleEnabled();
+    general->minutes = connection.GetIdleMinutes();
+    general->flash = config.flashWindow;
+    general->hideKey = config.useBossKey;
+    general->virtualKey = config.bossKey;
+    general->modifiers = config.bossModifier;
+    auto* sound = new CSoundPage;
+    sound->sound = config.sound;
+    sound->soundFile = config.GetSoundName();
+    sound->keywordsOnly = config.keyword;
+    sound->keywords = frame_.Keywords();
+    auto* chat = new CChatPage;
+    chat->fontName = config.GetFontName();
+    chat->size = config.fontSize;
+    chat->bold = config.fontBold;
+    chat->italic = config.fontItalic;
+    auto* ignore = new CIgnorePage;
+    ignore->ignore = connection.GetIgnoreFlag();
+    ignore->handles = connection.GetIgnoreList();
+    sheet.AddPage(general);
+    sheet.AddPage(sound);
+    sheet.AddPage(chat);
+    sheet.AddPage(ignore);
+    if (sheet.DoModal() != 1) {
+        return;
+    }
+    config.SetLogName(general->logFolder);
+    config.sound = sound->sound;
+    config.SetSoundName(sound->soundFile);
+    config.saveLog = general->saveLog;
+    config.keyword = sound->keywordsOnly;
+    config.flashWindow = general->flash;
+    config.systemMessage = general->systemMessage;
+    config.useBossKey = general->hideKey;
+    config.bossKey = general->virtualKey;
+    config.bossModifier = general->modifiers;
+    RegisterHotKey();
+    frame_.Keywords() = sound->keywords;
+    connection.SetIgnoreFlag(ignore->ignore);
+    connection.SetIgnoreList(ignore->handles);
+    frame_.LoadAlertSound();
+    config.SetFontName(chat->fontName);
+    config.fontSize = chat->size;
+    config.fontBold = chat->bold;
+    config.fontItalic = chat->italic;
+    connection.SetIdleEnabled(general->away);
+    connection.SetIdleMinutes(general->minutes);
+    frame_.ApplyChatFont();
+    frame_.OnUpdateMember();
+}
+
+bool FrameCommands::RegisterHotKey() {
+    hotKey_->Unregister();
+    const LobbyConfig& config = LobbyConfig::GetInstance();
+    if (config.useBossKey) {
+        hotKey_->Register(config.bossKey, config.bossModifier);
+    }
+    return hotKey_->IsRegistered();
+}
+
+void FrameCommands::Hide() {
+    LobbyConnect& connection = frame_.Connection();
+    if (frame_.IsHidden() || !connection.IsLoggedIn()) {
+        return;
+    }
+    savedStatus_ = connection.GetStatus();
+    connection.SetStatus(LoadResourceText(155));
+    // A failed "change" is shown like every other command's; the window hides all the same, since
+    // the user asked for it to go at once.
+    Talk([](LobbyConnect& c) { c.Change(); });
+    frame_.SetHidden(true);
+    ShowTray();
+    frame_.hide();
+}
+
+void FrameCommands::Restore() {
+    HideTray();
+    frame_.showNormal();
+    frame_.raise();
+    frame_.activateWindow();
+}
+
+void FrameCommands::ShowTray() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    if (tray_ == nullptr) {
+        tray_ = new QSystemTrayIcon(LobbyIcons::Program(), this);
+        tray_->setToolTip(QStringLiteral("Lobby"));
+        trayMenu_ = new QMenu(&frame_);
+        trayMenu_->addAction(Action(kCommandRestore));
+        trayMenu_->setDefaultAction(Action(kCommandRestore));
+        tray_->setContextMenu(trayMenu_);
+        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) {
+                Run(kCommandRestore);
+            }
+        });
+    }
+    tray_->show();
+}
+
+void FrameCommands::HideTray() {
+    if (tray_ != nullptr) {
+        tray_->hide();
+    }
+}
+
 void FrameCommands::OnHost() {
-    LOG_LINE(kLogFailure, u"FrameCommands: no game is started from this lobby");
+    launcher_->OnHost();
+    UpdateAll();
 }
 
-void FrameCommands::OnConnect(const std::u16string&) {
-    LOG_LINE(kLogFailure, u"FrameCommands: no game is started from this lobby");
+void FrameCommands::OnConnect(const std::u16string& address) {
+    launcher_->OnConnect(address);
+    UpdateAll();
 }
 
-void FrameCommands::OnActivated() {}
+void FrameCommands::OnActivated() {
+    if (!frame_.IsHidden()) {
+        return;
+    }
+    frame_.SetHidden(false);
+    HideTray();
+    LobbyConnect& connection = frame_.Connection();
+    if (connection.IsLoggedIn()) {
+        connection.SetStatus(savedStatus_);
+        Talk([](LobbyConnect& c) { c.Change(); });
+    }
+}
 
-void FrameCommands::OnClosing() {}
+void FrameCommands::OnClosing() {
+    hotKey_->Unregister();
+    HideTray();
+}

@@ -5,10 +5,15 @@
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class CMainFrame;
+class GameLauncher;
+class HotKeyX11;
 class QAction;
+class QMenu;
+class QSystemTrayIcon;
 
 // Owned by the frame. Every command has one QAction (object name = its id) that the menus, the
 // buttons' enabling and the views' context menus share. The update pass (UpdateAll) recomputes
@@ -47,6 +52,40 @@ public:
     // the box's text and is shown.
     void Say();
 
+    // Sends "host" after the user confirmed; the server's answer starts the game.
+    void Host();
+    // Sends "connect" for the member selected in the member view after the user confirmed.
+    void Connect();
+    // The room dialogs: leave the current room, then create and join, or join the selected room.
+    void CreateRoom();
+    void JoinRoom();
+    // Shows the member list window, on the room selected in the room view when there is one.
+    void Members();
+    // Puts the selected member on the ignore list, or takes it off.
+    void Ignore();
+    // The option dialog: colour, status, password; "change" when logged in.
+    void Option();
+    // The customize sheet: general, sound, chat window and ignore list pages.
+    void Customize();
+    // Hide mode: only when logged in and not hidden. The status becomes string 155, "change" is
+    // sent, the window hides and the tray icon shows.
+    void Hide();
+    // Leaves the tray: the icon goes and the window shows; its activation ends hide mode.
+    void Restore();
+
+    // The join rule of Connect for the member `handle`: logged in, not playing, the member hosts,
+    // is not the user and does not play, and (with a game profile) the host, the members already
+    // connecting to it and the user fit into the profile's players.
+    bool CanConnectTo(const std::u16string& handle);
+    // Grabs the hide key of the settings ("UseBossKey", "BossKey", "BossModifier") anew; true
+    // when a key is held.
+    bool RegisterHotKey();
+    // Where the game program is taken from (with a closing separator); the lobby's own folder
+    // unless changed here. Opens a new notice channel.
+    void SetGameFolder(std::u16string folder);
+    GameLauncher& Launcher() { return *launcher_; }
+    bool IsPlaying() const;
+
     // ---- Hooks of the frame ----
 
     // The server named the user as host, or as joining `address`.
@@ -63,7 +102,19 @@ private:
     void EditCommand(int id);
     void FocusPreviousPane();
     void About();
+    // Asks string `question` with OK and Cancel; true on OK.
+    bool Ask(unsigned int question);
+    // Sends one command to the server, showing a failure of the program's family.
+    template <typename Send> void Talk(Send send);
+    void ShowTray();
+    void HideTray();
 
     CMainFrame& frame_;
     std::map<int, QAction*> actions_;
+    std::unique_ptr<GameLauncher> launcher_;
+    std::unique_ptr<HotKeyX11> hotKey_;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    // The status text in force before hide mode.
+    std::u16string savedStatus_;
 };

@@ -4,7 +4,6 @@
 
 #include "common/desktop/CommandExec.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/myexception.h"
 #include "lobby/GameAddress.h"
 #include "lobby/GameProfile.h"
 #include "lobby/LobbyConnect.h"
@@ -12,6 +11,7 @@
 #include "platform/LobbyNoticeChannel.h"
 #include "platform/LobbyNoticeListenerNull.h"
 #include "platform/LogWriter.h"
+#include "platform/myexception.h"
 
 #include <QMetaObject>
 
@@ -156,9 +156,15 @@ void GameLauncher::RunGame(std::shared_ptr<Shared> shared, std::u16string progra
     try {
         CommandExec exec;
         exec.Exec(program, arguments);
-        ++shared->playing;
-        exec.Wait();
-        --shared->playing;
+        {
+            // Playing while the game runs, however the wait ends.
+            struct Playing {
+                std::atomic<int>& count;
+                explicit Playing(std::atomic<int>& c) : count(c) { ++count; }
+                ~Playing() { --count; }
+            } playing(shared->playing);
+            exec.Wait();
+        }
         report(true);
     } catch (const myexception& failure) {
         try {

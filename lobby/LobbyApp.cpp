@@ -6,7 +6,7 @@
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/TextCodeSetup.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 #include "lobby/LobbyDoc.h"
 #include "lobby/LobbyIcons.h"
 #include "lobby/MainFrm.h"

@@ -6,7 +6,6 @@
 #include "common/foundation/DateTime.h"
 #include "common/foundation/LogWriterFile.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "lobby/ChatLog.h"
 #include "lobby/DisplayMemberDialog.h"
 #include "lobby/FrameCommands.h"
@@ -15,6 +14,7 @@
 #include "lobby/ListSetting.h"
 #include "lobby/LobbyConfig.h"
 #include "lobby/LobbyConnect.h"
+#include "lobby/LobbyDialogsQt.h"
 #include "lobby/LobbyDoc.h"
 #include "lobby/LobbyNotifierQt.h"
 #include "lobby/LobbyView.h"
@@ -23,6 +23,7 @@
 #include "lobby/SayBar.h"
 #include "lobby/UiText.h"
 #include "platform/LogWriter.h"
+#include "platform/myexception.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +76,10 @@ CMainFrame::CMainFrame(CLobbyDoc& document, std::unique_ptr<LobbyConnect> connec
     move(place.topLeft());
     resize(place.size());
 
+    // The game profiles' own dialogs open over this window.
+    profileDialogs_ = std::make_unique<LobbyDialogsQt>(this);
+    GameProfileDialogs::Install(profileDialogs_.get());
+
     commands_ = std::make_unique<FrameCommands>(*this);
     CreateStatusBar();
     CreateClient();
@@ -87,6 +92,7 @@ CMainFrame::~CMainFrame() {
     document_.RemoveView(*roomView_);
     document_.RemoveView(*memberView_);
     commands_.reset();
+    GameProfileDialogs::Install(nullptr);
     // The connection's threads end before the notices' receiver goes.
     connection_->Disconnect();
     LobbyConfig::GetInstance().Save();
@@ -178,6 +184,7 @@ void CMainFrame::Start() {
     sayBar_->Attach(*connection_);
     ApplyChatFont();
     LoadAlertSound();
+    commands_->RegisterHotKey();
     commands_->UpdateAll();
 }
 

@@ -20,6 +20,7 @@ class CRoomView;
 class CSayBar;
 class FrameCommands;
 class LobbyConfig;
+class LobbyDialogsQt;
 class LobbyNotifierQt;
 class QLabel;
 class QSplitter;
@@ -129,6 +130,7 @@ private:
     CRoomView* roomView_ = nullptr;
     CMemberView* memberView_ = nullptr;
     CDisplayMemberDialog* memberList_ = nullptr;
+    std::unique_ptr<LobbyDialogsQt> profileDialogs_;
     std::unique_ptr<FrameCommands> commands_;
     bool closed_ = false;
 };

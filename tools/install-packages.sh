@@ -14,6 +14,8 @@ PACKAGES=(
   libsdl2-dev libfluidsynth-dev libasio-dev
   # run time data
   timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
+  # Qt's own Japanese texts for the standard dialogs of the word list tools
+  qt6-translations-l10n
   # servers the network tests start on loopback
   nginx-light tinyproxy
   # window server and synthetic input for the tests that need a real X display

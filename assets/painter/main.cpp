@@ -8,6 +8,7 @@
 
 #include "assets/painter/PaintKit.h"
 #include "assets/painter/PicturePainter.h"
+#include "assets/painter/ToolbarPainter.h"
 #include "common/foundation/file_error.h"
 #include "platform/Utf8.h"
 
@@ -84,6 +85,13 @@ std::vector<Picture> Pictures() {
     }
     pictures.push_back({"icon/Room.png", [] { return P::RoomIcon(false); }});
     pictures.push_back({"icon/RoomLocked.png", [] { return P::RoomIcon(true); }});
+    // The word list maker's tool bar buttons.
+    for (const QString& name : ToolbarPainter::Names()) {
+        for (int size : {24, 48}) {
+            pictures.push_back({QString("toolbar/%1-%2.png").arg(name.toLower()).arg(size),
+                                [name, size] { return ToolbarPainter::Button(name, size); }});
+        }
+    }
     return pictures;
 }
 

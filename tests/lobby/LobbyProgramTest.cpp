@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -35,6 +37,17 @@ protected:
                              {});
         ASSERT_EQ(install.WaitForExit(std::chrono::seconds(120)), 0);
         ASSERT_TRUE(std::filesystem::exists(game_ / "lobby"));
+        // The stand-in game under the game's name, beside the lobby.
+        std::filesystem::copy_file(FAKE_QUELLAN_PATH, game_ / "Quellan");
+    }
+
+    ~LobbyProgram() override { std::ofstream(game_ / "quit").put('\n'); }
+
+    // A failure shows the program's own log, which says what it did.
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "lobby.log:\n" << TempDir::ReadFile(game_ / "lobby.log") << "\n";
+        }
     }
 
     // The lobby's settings file in the game folder: the lookup address of this test, the user's
@@ -71,13 +84,16 @@ protected:
 
     // Logs in through the login dialog with the handle of the settings; the server's "join".
     LobbyTestServer::Message LogIn() {
-        const std::string dialog = xdotool_.WaitForWindow("^接続$");
+        const std::string dialog = WaitForTitle("接続");
         EXPECT_FALSE(dialog.empty()) << "the login dialog did not show; windows: " << WindowNames();
         EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-login.png", dialog));
         EXPECT_EQ(xdotool_.Run({"windowfocus", "--sync", dialog}).exitCode, 0);
         EXPECT_EQ(xdotool_.Run({"key", "Return"}).exitCode, 0);
         const auto join = server_.NextOf(u"join");
-        EXPECT_TRUE(join);
+        EXPECT_TRUE(join) << "windows: " << WindowNames();
+        if (!join) {
+            display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-login-failed.png");
+        }
         return join.value_or(LobbyTestServer::Message{});
     }
 
@@ -98,6 +114,43 @@ protected:
         server_.Send({u"send", u"はるか", u"対戦しませんか？ 詳しくは http://www.example.org/rule"});
     }
 
+    // The visible windows whose title is exactly `title` (compared as the window manager would show
+    // it: a search by name would also see the title in its older, non-UTF-8 form).
+    std::vector<std::string> Titled(const std::string& title) const {
+        std::vector<std::string> found;
+        const std::string ids = xdotool_.Run({"search", "--onlyvisible", "--name", "."}).output;
+        for (size_t at = 0; at < ids.size();) {
+            const size_t end = ids.find('\n', at);
+            const std::string id = ids.substr(at, end - at);
+            if (!id.empty() && xdotool_.Run({"getwindowname", id}).output == title + "\n") {
+                found.push_back(id);
+            }
+            at = end == std::string::npos ? ids.size() : end + 1;
+        }
+        return found;
+    }
+    // The first window titled `title` within a bounded wait; empty when none showed.
+    std::string WaitForTitle(const std::string& title, size_t count = 1) const {
+        std::vector<std::string> found;
+        WaitUntil([&] { return (found = Titled(title)).size() >= count; }, std::chrono::seconds(20),
+                  std::chrono::milliseconds(50));
+        return found.size() >= count ? found.back() : std::string();
+    }
+
+    // Answers the lobby's next message box (titled like the main window) with Return.
+    bool AnswerMessageBox() {
+        const std::string box = WaitForTitle("lobby", 2);
+        return !box.empty() && xdotool_.Run({"windowfocus", "--sync", box}).exitCode == 0 &&
+               xdotool_.Run({"key", "Return"}).exitCode == 0;
+    }
+
+    // Runs an item of the Tool menu by its access key.
+    void ToolCommand(const std::string& window, const std::string& key) {
+        xdotool_.Run({"windowfocus", "--sync", window});
+        xdotool_.Run({"key", "alt+t"});
+        xdotool_.Run({"key", key});
+    }
+
     // The names of the visible windows, for a failure's message.
     std::string WindowNames() const {
         std::string names;
@@ -112,7 +165,7 @@ protected:
     }
 
     std::string MainWindow() {
-        const std::string window = xdotool_.WaitForWindow("^lobby$");
+        const std::string window = WaitForTitle("lobby");
         EXPECT_FALSE(window.empty()) << "the lobby window did not show";
         return window;
     }
@@ -177,6 +230,68 @@ TEST_F(LobbyProgram, LogsInShowsTheLobbyAndChats) {
     EXPECT_TRUE(server_.NextOf(u"bye"));
     EXPECT_TRUE(LogHolds(u"あきがロビーから退席しました\r\n")) << "the closing line";
     EXPECT_TRUE(std::filesystem::exists(game_ / "Lobby_u.ini"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LobbyProgram, HostsAGameThatReportsItsRoundAndRefusesABadAddress) {
+    WriteSettings();
+    StartLobby("lobby-game");
+    ASSERT_EQ(LogIn().size(), 9u);
+    SendLobby();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
+
+    // Host through the Tool menu, confirmed in its question.
+    ToolCommand(window, "h");
+    ASSERT_TRUE(AnswerMessageBox()) << WindowNames();
+    const auto host = server_.NextOf(u"host");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(*host, (LobbyTestServer::Message{u"host", u"ロビー"}));
+    server_.Send({u"host", u"あき"});
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(game_ / "started.txt"); }));
+    const std::string arguments = TempDir::ReadFile(game_ / "arguments.txt");
+    EXPECT_EQ(arguments.substr(0, 7), "/lobby\n");
+    EXPECT_EQ(arguments.substr(arguments.size() - 6), "/host\n");
+    EXPECT_GT(std::atoi(arguments.c_str() + 7), 0) << "the lobby's id: " << arguments;
+    EXPECT_EQ(TempDir::ReadFile(game_ / "started.txt"), "sent");
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-hosting.png", window));
+    std::ofstream(game_ / "quit").put('\n');
+    // The server sees the round start, the game's end and the fresh status, in that order.
+    std::vector<std::u16string> order;
+    while (order.size() < 3) {
+        const auto message = server_.Next();
+        ASSERT_TRUE(message);
+        if (message->front() == u"gamestart" || message->front() == u"gameover" ||
+            message->front() == u"change") {
+            order.push_back(message->front());
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"gamestart", u"gameover", u"change"}));
+
+    // Join はるか's game: the member view takes the focus from the say box (Shift+F6), End selects
+    // the last row, はるか; the server answers with an address that is no plain network address.
+    std::filesystem::remove(game_ / "arguments.txt");
+    std::filesystem::remove(game_ / "started.txt");
+    xdotool_.Run({"windowfocus", "--sync", window});
+    xdotool_.Run({"key", "shift+F6"});
+    xdotool_.Run({"key", "End"});
+    ToolCommand(window, "c");
+    ASSERT_TRUE(AnswerMessageBox()) << WindowNames();
+    const auto connect = server_.NextOf(u"connect");
+    ASSERT_TRUE(connect);
+    EXPECT_EQ(*connect, (LobbyTestServer::Message{u"connect", u"はるか", u"ロビー"}));
+    server_.Send({u"connect", u"あき", u"はるか", u"-oProxyCommand=touch pwned"});
+    EXPECT_TRUE(WaitForTitle("lobby", 2).size() > 0) << "the user is told";
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-refused.png"));
+    ASSERT_TRUE(AnswerMessageBox());
+    EXPECT_TRUE(server_.NextOf(u"gameover"));
+    EXPECT_FALSE(std::filesystem::exists(game_ / "arguments.txt")) << "nothing started";
+
+    EXPECT_EQ(Exit(window), 0);
 }
 
 } // namespace
