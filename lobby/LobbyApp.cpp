@@ -6,11 +6,11 @@
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/TextCodeSetup.h"
-#include "platform/myexception.h"
 #include "lobby/LobbyDoc.h"
 #include "lobby/LobbyIcons.h"
 #include "lobby/MainFrm.h"
 #include "lobby/UiText.h"
+#include "platform/myexception.h"
 
 #include <QApplication>
 #include <QFont>
