@@ -82,32 +82,31 @@ int GameLauncher::LobbyId() const {
     return listener_->Id();
 }
 
-void GameLauncher::OnHost() {
+bool GameLauncher::TakeRequest(bool& requested, std::u16string_view what) {
     if (shared_->connection->GetGameProfile() == nullptr) {
-        return;
+        return false;
     }
-    if (!hostRequested_ || IsPlaying()) {
+    if (!requested || IsPlaying()) {
         LOG_LINE(kLogFailure,
-                 u"GameLauncher: host announced without the user's request, or while a game runs; "
-                 u"no game started");
-        return;
+                 u"GameLauncher: " + std::u16string(what) +
+                     u" announced without the user's request, or while a game runs; no game started");
+        return false;
     }
-    hostRequested_ = false;
-    Launch({u"/lobby", IntToString(LobbyId()), u"/host"});
+    requested = false;
+    return true;
+}
+
+void GameLauncher::OnHost() {
+    if (TakeRequest(hostRequested_, u"host")) {
+        Launch({u"/lobby", IntToString(LobbyId()), u"/host"});
+    }
 }
 
 void GameLauncher::OnConnect(const std::u16string& address) {
+    if (!TakeRequest(connectRequested_, u"join")) {
+        return;
+    }
     LobbyConnect& connection = *shared_->connection;
-    if (connection.GetGameProfile() == nullptr) {
-        return;
-    }
-    if (!connectRequested_ || IsPlaying()) {
-        LOG_LINE(kLogFailure,
-                 u"GameLauncher: join announced without the user's request, or while a game runs; "
-                 u"no game started");
-        return;
-    }
-    connectRequested_ = false;
     if (!GameAddress::IsAcceptable(address)) {
         const std::u16string shown = address.size() > 64 ? address.substr(0, 64) + u"..." : address;
         LOG_LINE(kLogFailure, u"GameLauncher: host address refused[" + shown + u"]");

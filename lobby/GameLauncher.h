@@ -65,6 +65,9 @@ public:
 private:
     struct Shared;
 
+    // Without a game profile, false. Else true, taking the request, only when `requested` is set
+    // and no game runs; a refusal is logged.
+    bool TakeRequest(bool& requested, std::u16string_view what);
     void Launch(std::vector<std::u16string> arguments);
     static void RunGame(std::shared_ptr<Shared> shared, std::u16string program,
                         std::vector<std::u16string> arguments);

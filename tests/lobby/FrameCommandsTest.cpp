@@ -13,6 +13,7 @@
 #include "lobby/MemberView.h"
 #include "tests/lobby/LobbyTestServer.h"
 #include "tests/lobby/LobbyTestSupport.h"
+#include "tests/lobby/TestFrame.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WhenShown.h"
@@ -51,10 +52,6 @@ void AnswerMessageBox(QMessageBox::StandardButton button, QString* text = nullpt
 class Commands : public ::testing::Test {
 protected:
     Commands() {
-        auto connection =
-            std::make_unique<LobbyConnect>(std::make_unique<FakeIdleSource>(idle_), LobbyConnect::Timing{});
-        connection_ = connection.get();
-        frame_ = std::make_unique<CMainFrame>(document_, std::move(connection));
         notifier_ = std::make_unique<LobbyNotifierQt>(*frame_);
         connection_->SetNotifier(notifier_.get());
         std::filesystem::copy_file(FAKE_QUELLAN_PATH, game_ / "Quellan");
@@ -118,13 +115,11 @@ protected:
 
     std::string Recorded(const char* name) const { return TempDir::ReadFile(game_ / name); }
 
-    WorkingFolder folder_;
-    FakeIdleSource::State idle_;
     TempDir game_;
     LobbyTestServer server_;
-    CLobbyDoc document_;
-    LobbyConnect* connection_ = nullptr;
-    std::unique_ptr<CMainFrame> frame_;
+    TestFrame window_;
+    LobbyConnect* connection_ = window_.connection;
+    std::unique_ptr<CMainFrame>& frame_ = window_.frame;
     std::unique_ptr<LobbyNotifierQt> notifier_;
 };
 

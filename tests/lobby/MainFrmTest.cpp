@@ -8,6 +8,7 @@
 #include "lobby/LobbyView.h"
 #include "tests/lobby/LobbyTestServer.h"
 #include "tests/lobby/LobbyTestSupport.h"
+#include "tests/lobby/TestFrame.h"
 #include "tests/support/Utf16Le.h"
 #include "tests/support/WaitUntil.h"
 
@@ -48,14 +49,6 @@ TEST(MainFrm, SavedWindowPlaceIsUsedOnlyWhenUsable) {
 
 class Frame : public ::testing::Test {
 protected:
-    Frame() {
-        auto connection =
-            std::make_unique<LobbyConnect>(std::make_unique<FakeIdleSource>(idle_), LobbyConnect::Timing{});
-        connection_ = connection.get();
-        frame_ = std::make_unique<CMainFrame>(document_, std::move(connection));
-    }
-    ~Frame() override { frame_.reset(); }
-
     static std::string TodaysLog() {
         DateTime today;
         today.SetNow();
@@ -65,11 +58,9 @@ protected:
     }
     QString ChatText() const { return frame_->ChatView().document()->toPlainText(); }
 
-    WorkingFolder folder_; // the settings, the chat log and the log file go here
-    FakeIdleSource::State idle_;
-    CLobbyDoc document_;
-    LobbyConnect* connection_ = nullptr;
-    std::unique_ptr<CMainFrame> frame_;
+    TestFrame window_;
+    LobbyConnect* connection_ = window_.connection;
+    std::unique_ptr<CMainFrame>& frame_ = window_.frame;
 };
 
 TEST_F(Frame, ChatLinesAreLoggedThenShownAndSystemLinesFollowTheirSetting) {
