@@ -346,7 +346,11 @@ void FrameCommands::Say() {
             }
             const std::u16string text = line.toStdU16String();
             connection.Send(text);
-            frame_.AppendChatLine(connection.GetColour(), u"[" + connection.GetHandle() + u"] " + text);
+            std::u16string shown = u"[";
+            shown += connection.GetHandle();
+            shown += u"] ";
+            shown += text;
+            frame_.AppendChatLine(connection.GetColour(), shown);
         }
         edit.clear();
     } catch (const myexception& e) {

@@ -85,9 +85,13 @@ void CSayBar::UpdateColour() {
     const QColor colour = ColorRef::ToQColor(connection_->GetColour());
     for (QWidget* control : findChildren<QWidget*>()) {
         QPalette palette = control->palette();
-        palette.setColor(QPalette::Text, colour);
-        palette.setColor(QPalette::ButtonText, colour);
-        palette.setColor(QPalette::WindowText, colour);
+        // Enabled controls only: a disabled button keeps its greyed text, so it still looks
+        // disabled.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Text, colour);
+            palette.setColor(group, QPalette::ButtonText, colour);
+            palette.setColor(group, QPalette::WindowText, colour);
+        }
         control->setPalette(palette);
     }
 }

@@ -9,8 +9,10 @@
 #include "lobby/LobbyConnect.h"
 #include "lobby/LobbyDoc.h"
 #include "lobby/LobbyNotifierQt.h"
+#include "lobby/LobbyView.h"
 #include "lobby/MainFrm.h"
 #include "lobby/MemberView.h"
+#include "lobby/SayBar.h"
 #include "tests/lobby/LobbyTestServer.h"
 #include "tests/lobby/LobbyTestSupport.h"
 #include "tests/lobby/TestFrame.h"
@@ -22,7 +24,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +97,22 @@ protected:
         const size_t members = static_cast<size_t>(2 + connecting);
         server_.Send(list);
         ASSERT_TRUE(Pump([&] { return connection_->CopyMembers().size() == members; }));
+    }
+
+    // The next message `command` from the lobby, running the event loop meanwhile: for what the
+    // window sends from a queued notice.
+    std::optional<LobbyTestServer::Message> PumpFor(const std::u16string& command) {
+        std::optional<LobbyTestServer::Message> found;
+        Pump([&] {
+            while (auto message = server_.Next(std::chrono::milliseconds(0))) {
+                if (message->front() == command) {
+                    found = std::move(message);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
     }
 
     // Brings "haru" into the user's room and selects it in the member view.
@@ -164,7 +185,7 @@ TEST_F(Commands, HostStartsTheGameFromTheLobbysFolderAndReportsItsRoundAndEnd) {
 
     // A second "host" from the server while the game runs starts nothing.
     server_.Send({u"host", u"aki"});
-    const auto start = server_.NextOf(u"gamestart");
+    const auto start = PumpFor(u"gamestart");
     ASSERT_TRUE(start);
     EXPECT_EQ(*start, (LobbyTestServer::Message{u"gamestart", u"Lobby"}));
 
@@ -221,6 +242,47 @@ TEST_F(Commands, TheGameStartsOnlyAfterTheUsersOwnRequest) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(frame_->Commands().IsPlaying());
     EXPECT_FALSE(std::filesystem::exists(game_ / "arguments.txt"));
+}
+
+TEST_F(Commands, SaySendsEveryLineThatIsNotEmptyAndShowsItInTheUsersColour) {
+    QPlainTextEdit& say = frame_->SayBar().Edit();
+    say.setPlainText(QStringLiteral("x"));
+    EXPECT_FALSE(frame_->Commands().IsEnabled(kCommandSay)) << "logged out";
+    LogIn();
+    connection_->SetColour(0x0000FF); // red, as 0x00BBGGRR
+    say.clear();
+    EXPECT_FALSE(frame_->Commands().IsEnabled(kCommandSay)) << "an empty box";
+
+    say.setPlainText(QStringLiteral("a\n\nb"));
+    frame_->Commands().Run(kCommandSay);
+    EXPECT_EQ(server_.NextOf(u"send"), (LobbyTestServer::Message{u"send", u"a", u"Lobby"}));
+    EXPECT_EQ(server_.NextOf(u"send"), (LobbyTestServer::Message{u"send", u"b", u"Lobby"}));
+    EXPECT_EQ(frame_->ChatView().document()->toPlainText(), QStringLiteral("[aki] a\n[aki] b\n"));
+    EXPECT_EQ(frame_->ChatView().document()->begin().begin().fragment().charFormat().foreground().color(),
+              QColor(255, 0, 0));
+    EXPECT_TRUE(say.toPlainText().isEmpty());
+
+    // Line breaks alone enable Say, which sends nothing and empties the box.
+    say.setPlainText(QStringLiteral("\n\n"));
+    EXPECT_TRUE(frame_->Commands().IsEnabled(kCommandSay));
+    frame_->Commands().Run(kCommandSay);
+    EXPECT_TRUE(say.toPlainText().isEmpty());
+
+    // Shift+Enter starts a new line; Enter says the text; Enter in an empty box does nothing.
+    say.setPlainText(QStringLiteral("c"));
+    say.moveCursor(QTextCursor::End);
+    QKeyEvent shiftEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&say, &shiftEnter);
+    EXPECT_EQ(say.toPlainText(), QStringLiteral("c\n"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&say, &enter);
+    QCoreApplication::sendEvent(&say, &enter);
+    EXPECT_TRUE(say.toPlainText().isEmpty()) << "no line break from the second Enter";
+    frame_->Commands().Run(kCommandLogout);
+    const auto next = server_.Next();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, (LobbyTestServer::Message{u"send", u"c", u"Lobby"})) << "only c was sent";
+    EXPECT_TRUE(server_.NextOf(u"bye"));
 }
 
 TEST_F(Commands, HideSendsTheHidingStatusAndActivationSendsTheSavedOneBack) {

@@ -5,6 +5,7 @@
 #include "lobby/ChatPage.h"
 #include "lobby/ConfigDialog.h"
 #include "lobby/ConnectDialog.h"
+#include "lobby/CustomDialogQuellan.h"
 #include "lobby/GeneralPage.h"
 #include "lobby/HotKeyEdit.h"
 #include "lobby/IgnorePage.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 namespace {
@@ -90,6 +92,39 @@ TEST(ConnectDialog, PresetServerIsSelectedOrAdded) {
         });
         EXPECT_EQ(dialog.DoModal(), 2);
         EXPECT_EQ(dialog.chosenServer, c.preset) << "cancel hands nothing back";
+    }
+}
+
+TEST(CustomDialogQuellan, TheMethodListFollowsTheRadioButtonsAndThePresetNameIsFound) {
+    const struct {
+        std::vector<std::u16string> names;
+        std::u16string preset;
+        QString selected;
+    } cases[] = {
+        {{u"Qwerty", u"Kana", u"NICOLA"}, u"nic", QStringLiteral("NICOLA")},            // case ignored
+        {{u"Qwerty", u"Kana", u"Qwerty JIS"}, u"Qwerty", QStringLiteral("Qwerty JIS")}, // from the second on
+        {{u"Qwerty", u"Kana"}, u"Qwerty", QStringLiteral("Qwerty")},                    // wrapping round
+        {{u"Qwerty", u"Kana"}, u"none", QString()},                                     // no match
+    };
+    for (const auto& c : cases) {
+        CCustomDialogQuellan dialog;
+        dialog.names = c.names;
+        dialog.chosenName = c.preset;
+        dialog.radioChoice = 0;
+        WhenShown<CCustomDialogQuellan>([&c](CCustomDialogQuellan& shown) {
+            auto& list = Control<QComboBox>(shown, "1006");
+            EXPECT_EQ(list.currentText(), c.selected) << QString::fromStdU16String(c.preset).toStdString();
+            EXPECT_TRUE(list.isEnabled()) << "usable as the dialog opens";
+            Control<QRadioButton>(shown, "1055").click();
+            EXPECT_FALSE(list.isEnabled());
+            Control<QRadioButton>(shown, "1056").click();
+            EXPECT_TRUE(list.isEnabled());
+            list.setCurrentIndex(1);
+            Control<QPushButton>(shown, "1").click();
+        });
+        ASSERT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(dialog.radioChoice, 1);
+        EXPECT_EQ(dialog.chosenName, u"Kana");
     }
 }
 

@@ -158,7 +158,9 @@ protected:
         for (size_t at = 0; at < ids.size();) {
             const size_t end = ids.find('\n', at);
             const std::string id = ids.substr(at, end - at);
-            names += "[" + xdotool_.Run({"getwindowname", id}).output + "]";
+            names += '[';
+            names += xdotool_.Run({"getwindowname", id}).output;
+            names += ']';
             at = end == std::string::npos ? ids.size() : end + 1;
         }
         return names;
@@ -258,18 +260,24 @@ TEST_F(LobbyProgram, HostsAGameThatReportsItsRoundAndRefusesABadAddress) {
     EXPECT_EQ(arguments.substr(arguments.size() - 6), "/host\n");
     EXPECT_GT(std::atoi(arguments.c_str() + 7), 0) << "the lobby's id: " << arguments;
     EXPECT_EQ(TempDir::ReadFile(game_ / "started.txt"), "sent");
+    // The server sees the round start, then, once the game ended, its end and the fresh status.
+    std::vector<std::u16string> order;
+    const auto take = [&](size_t count) {
+        while (order.size() < count) {
+            const auto message = server_.Next();
+            if (!message) {
+                return;
+            }
+            if (message->front() == u"gamestart" || message->front() == u"gameover" ||
+                message->front() == u"change") {
+                order.push_back(message->front());
+            }
+        }
+    };
+    take(1);
     EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-hosting.png", window));
     std::ofstream(game_ / "quit").put('\n');
-    // The server sees the round start, the game's end and the fresh status, in that order.
-    std::vector<std::u16string> order;
-    while (order.size() < 3) {
-        const auto message = server_.Next();
-        ASSERT_TRUE(message);
-        if (message->front() == u"gamestart" || message->front() == u"gameover" ||
-            message->front() == u"change") {
-            order.push_back(message->front());
-        }
-    }
+    take(3);
     EXPECT_EQ(order, (std::vector<std::u16string>{u"gamestart", u"gameover", u"change"}));
 
     // Join はるか's game: the member view takes the focus from the say box (Shift+F6), End selects
