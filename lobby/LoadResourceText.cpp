@@ -59,6 +59,22 @@ constexpr TextEntry kTexts[] = {
      u"Disconnected from the server.  Please login again."},
     {173, u"006j", u"006e"},
     {200, u"接続数", u"Members"},
+    // The commands' prompts: the status bar's text while an item is highlighted, then the tool tip.
+    {1001, u"入力したメッセージを発言します\n発言", u"Send the message you typed\nSay"},
+    {1002, u"ホストを作成します\nホスト", u"Create a host\nHost"},
+    {1003, u"部屋を作成します\n部屋作成", u"Create a room\nCreate a room"},
+    {1004, u"選択した部屋に参加します\n部屋参加", u"Join the selected room\nJoin the room"},
+    {1005, u"選択したメンバのホストに接続します\n接続", u"Connect to the selected member's host\nConnect"},
+    {1007, u"部屋にいるメンバを表示します\nメンバ表示", u"Display the members of a room\nDisplay members"},
+    {1052, u"選択したメンバを無視します（もう一度選ぶと解除します）\n無視",
+     u"Ignore the selected member (again to stop ignoring)\nIgnore"},
+    {32771, u"色、状態、パスワードを変更します\nオプション",
+     u"Change your colour, status and password\nOption"},
+    {32772, u"ロビーサーバにログインします\nログイン", u"Login to the lobby server\nLogin"},
+    {32773, u"ロビーサーバからログアウトします\nログアウト", u"Logout from the lobby server\nLogout"},
+    {32774, u"ロビーの動作を設定します\nカスタマイズ", u"Customize the lobby\nCustomize"},
+    {32775, u"ウィンドウを隠して状態を緊急待避中にします\n緊急待避",
+     u"Hide the window and show you as hiding\nHide"},
     {57344, u"lobby", u"lobby"},
 };
 

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "assets/painter/PaintKit.h"
 #include "assets/painter/SkyPainter.h"
@@ -17,10 +19,11 @@ namespace {
 // The chart's background colour, which shows between the key caps.
 const QColor kChartBackground(198, 194, 237);
 
-// One key cap with a letter on it, for the logo: a light top face on a darker body, tilted by angle
-// degrees about its centre.
-void DrawLetterCap(QPainter& painter, const QRectF& rect, const QString& letter, double angle,
-                   const QFont& font) {
+// One key cap, a light top face on a darker body, tilted by angle degrees about its centre, with
+// `glyph` drawn on its top face (given the face's rectangle; the painter's brush is the ink
+// gradient and it draws no outline).
+void DrawCap(QPainter& painter, const QRectF& rect, double angle,
+             const std::function<void(QPainter&, const QRectF& face)>& glyph) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(rect.center());
@@ -45,12 +48,92 @@ void DrawLetterCap(QPainter& painter, const QRectF& rect, const QString& letter,
     top.setColorAt(1.0, QColor(226, 232, 248));
     painter.setBrush(top);
     painter.drawRoundedRect(face, radius * 0.8, radius * 0.8);
-    const QPainterPath glyph = PaintKit::CentredIn(PaintKit::TextPath(letter, font), face);
     QLinearGradient ink(face.topLeft(), face.bottomLeft());
     ink.setColorAt(0.0, QColor(40, 64, 150));
     ink.setColorAt(1.0, PaintKit::Ink());
     painter.setBrush(ink);
-    painter.drawPath(glyph);
+    glyph(painter, face);
+    painter.restore();
+}
+
+// One key cap with a letter on it, for the logo.
+void DrawLetterCap(QPainter& painter, const QRectF& rect, const QString& letter, double angle,
+                   const QFont& font) {
+    DrawCap(painter, rect, angle, [&](QPainter& p, const QRectF& face) {
+        p.drawPath(PaintKit::CentredIn(PaintKit::TextPath(letter, font), face));
+    });
+}
+
+// A speech bubble with its tail at the lower left, filling most of `face`, with three dots cut out
+// of it where it is large enough to show them.
+void DrawChatBubble(QPainter& painter, const QRectF& face) {
+    const QRectF bubble(face.left() + face.width() * 0.12, face.top() + face.height() * 0.14,
+                        face.width() * 0.76, face.height() * 0.56);
+    QPainterPath path;
+    path.addRoundedRect(bubble, bubble.height() * 0.42, bubble.height() * 0.42);
+    QPainterPath tail;
+    tail.moveTo(bubble.left() + bubble.width() * 0.22, bubble.bottom() - 1);
+    tail.lineTo(bubble.left() + bubble.width() * 0.10, face.top() + face.height() * 0.92);
+    tail.lineTo(bubble.left() + bubble.width() * 0.48, bubble.bottom() - 1);
+    tail.closeSubpath();
+    path = path.united(tail);
+    if (face.width() >= 20) {
+        const double dot = bubble.height() * 0.13;
+        for (int i = -1; i <= 1; ++i) {
+            QPainterPath hole;
+            hole.addEllipse(QPointF(bubble.center().x() + i * bubble.width() * 0.24, bubble.center().y()),
+                            dot, dot);
+            path = path.subtracted(hole);
+        }
+    }
+    painter.drawPath(path);
+}
+
+// A door with a round top and a gold knob, standing on the bottom of `face`.
+void DrawDoor(QPainter& painter, const QRectF& face) {
+    const QRectF door(face.center().x() - face.width() * 0.26, face.top() + face.height() * 0.08,
+                      face.width() * 0.52, face.height() * 0.92);
+    QPainterPath path;
+    path.moveTo(door.left(), door.bottom());
+    path.lineTo(door.left(), door.top() + door.width() / 2);
+    path.arcTo(QRectF(door.left(), door.top(), door.width(), door.width()), 180, -180);
+    path.lineTo(door.right(), door.bottom());
+    path.closeSubpath();
+    painter.drawPath(path);
+    painter.setBrush(PaintKit::Gold());
+    const double knob = std::max(0.8, door.width() * 0.13);
+    painter.drawEllipse(QPointF(door.right() - door.width() * 0.28, door.center().y() + door.height() * 0.1),
+                        knob, knob);
+}
+
+// A gold padlock with an ink outline and shackle in `box`, set off from what lies under it by a
+// light halo.
+void DrawPadlock(QPainter& painter, const QRectF& box) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF body(box.left(), box.top() + box.height() * 0.45, box.width(), box.height() * 0.55);
+    const double stroke = std::max(1.4, box.width() * 0.2);
+    const QRectF arc(box.left() + box.width() * 0.2, box.top() + stroke / 2, box.width() * 0.6,
+                     box.height() * 0.7);
+    QPainterPath shackle;
+    shackle.moveTo(arc.left(), body.top());
+    shackle.lineTo(arc.left(), arc.center().y());
+    shackle.arcTo(arc, 180, -180);
+    shackle.lineTo(arc.right(), body.top());
+    // The halo: the whole lock drawn wider in the cap's light colour.
+    painter.setPen(QPen(QColor(255, 255, 255), stroke + 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawPath(shackle);
+    painter.drawRoundedRect(body, 1.2, 1.2);
+    painter.setPen(QPen(PaintKit::Ink(), stroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shackle);
+    QLinearGradient gold(body.topLeft(), body.bottomLeft());
+    gold.setColorAt(0.0, PaintKit::Gold());
+    gold.setColorAt(1.0, PaintKit::GoldDeep());
+    painter.setPen(QPen(PaintKit::Ink(), 1.0));
+    painter.setBrush(gold);
+    painter.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), 1.2, 1.2);
     painter.restore();
 }
 
@@ -330,6 +413,27 @@ QImage PicturePainter::Icon(int size) {
     const double s = size;
     const QFont font = PaintKit::Latin(static_cast<int>(std::lround(s * 0.62)));
     DrawLetterCap(painter, QRectF(0, 0, s, s), QStringLiteral("Q"), 0.0, font);
+    painter.end();
+    return image;
+}
+
+QImage PicturePainter::LobbyIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DrawCap(painter, QRectF(0, 0, size, size), 0.0, DrawChatBubble);
+    painter.end();
+    return image;
+}
+
+QImage PicturePainter::RoomIcon(bool locked) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DrawCap(painter, QRectF(0, 0, 16, 16), 0.0, DrawDoor);
+    if (locked) {
+        DrawPadlock(painter, QRectF(8, 6, 7.5, 9.5));
+    }
     painter.end();
     return image;
 }

@@ -54,4 +54,10 @@ public:
 
     // The program icon at size x size pixels, with alpha.
     static QImage Icon(int size);
+
+    // The lobby's program icon at size x size pixels, with alpha: a key cap with a speech bubble.
+    static QImage LobbyIcon(int size);
+    // The lobby's room icons, 16 x 16 with alpha: a key cap with a door, and with a padlock over
+    // it for a room with a password.
+    static QImage RoomIcon(bool locked);
 };

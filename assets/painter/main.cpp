@@ -80,6 +80,11 @@ std::vector<Picture> Pictures() {
     for (int size : {16, 32, 48, 256}) {
         pictures.push_back({QString("icon/Quellan-%1.png").arg(size), [size] { return P::Icon(size); }});
     }
+    for (int size : {16, 32, 48, 256}) {
+        pictures.push_back({QString("icon/Lobby-%1.png").arg(size), [size] { return P::LobbyIcon(size); }});
+    }
+    pictures.push_back({"icon/Room.png", [] { return P::RoomIcon(false); }});
+    pictures.push_back({"icon/RoomLocked.png", [] { return P::RoomIcon(true); }});
     // The word list maker's tool bar buttons.
     for (const QString& name : ToolbarPainter::Names()) {
         for (int size : {24, 48}) {

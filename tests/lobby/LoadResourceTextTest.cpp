@@ -11,7 +11,9 @@ constexpr char kFallback[] = "Can't find message.";
 
 // Every string number that the lobby's parts use.
 std::vector<unsigned int> LobbyNumbers() {
-    std::vector<unsigned int> numbers{128, 200, 57344};
+    // The document string, the member pane, the commands' prompts and the application title.
+    std::vector<unsigned int> numbers{128,  200,   1001,  1002,  1003,  1004,  1005, 1007,
+                                      1052, 32771, 32772, 32773, 32774, 32775, 57344};
     for (unsigned int n = 129; n <= 173; ++n) {
         numbers.push_back(n);
     }
