@@ -132,8 +132,8 @@ inline std::vector<std::u16string> Column(const COlvaneView& view, int column) {
     return texts;
 }
 
-// Holds the loader of the list's next load at its first replay until the load is asked to end,
-// so that a test can act while a load certainly runs. Connect before that load starts.
+// Holds the loader of the list's next load at its first replay until the load is asked to end or
+// released, so that a test can act while a load certainly runs. Connect before that load starts.
 class HeldLoad {
 public:
     explicit HeldLoad(COlvaneView& view) : loader_(view.GetLoader()) {
@@ -145,7 +145,7 @@ public:
                     return;
                 }
                 reached_.store(true);
-                while (!loader_.IsCancelled()) {
+                while (!loader_.IsCancelled() && !released_.load()) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
             },
@@ -154,6 +154,9 @@ public:
     ~HeldLoad() { QObject::disconnect(connection_); }
     HeldLoad(const HeldLoad&) = delete;
     HeldLoad& operator=(const HeldLoad&) = delete;
+
+    // Lets the held load go on.
+    void Release() { released_.store(true); }
 
     // True once the held load waits at its first replay.
     bool WaitUntilHeld() const {
@@ -164,6 +167,7 @@ private:
     ReplayLoader& loader_;
     quint64 held_ = 0;
     std::atomic<bool> reached_{false};
+    std::atomic<bool> released_{false};
     QMetaObject::Connection connection_;
 };
 

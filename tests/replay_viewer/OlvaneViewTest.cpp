@@ -384,6 +384,33 @@ TEST_F(OlvaneViewTest, YesDeletesTheFilesAndTheListFollowsWhatReallyHappened) {
     EXPECT_TRUE(std::filesystem::exists(InReplay("sub/a.qp")));
 }
 
+TEST_F(OlvaneViewTest, RowsArrivingWhileDeleteAsksDoNotChangeWhatIsDeleted) {
+    // The folder lists "z.qp" before "ｂ.qp" (full-width b), but the list shows ｂ (B) first: the
+    // row that arrives while the question is open goes in front of the selected one.
+    Put(game_.Replay() / "z.qp", "");
+    Put(game_.Replay() / "ｂ.qp", "");
+    for (const char* name : {"game.qp", "other.qp", "sub/a.qp", "sub/b.qp"}) {
+        std::filesystem::remove(InReplay(name));
+    }
+    auto view = Loaded();
+    HeldLoad held(*view);
+    view->StartLoader();
+    ASSERT_TRUE(held.WaitUntilHeld());
+    ASSERT_TRUE(WaitUntil([&] {
+        QApplication::processEvents();
+        return view->topLevelItemCount() == 1;
+    }));
+    Select(*view, {u"z.qp"});
+    held.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !view->IsLoading(); })); // ｂ.qp waits in the queue
+    MessageBoxes boxes(QMessageBox::Yes);
+    view->OnDelete();
+    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"'z.qp'を削除しますか？"});
+    EXPECT_EQ(Column(*view, 0), std::vector<std::u16string>{u"ｂ.qp"});
+    EXPECT_FALSE(std::filesystem::exists(InReplay("z.qp")));
+    EXPECT_TRUE(std::filesystem::exists(InReplay("ｂ.qp")));
+}
+
 TEST_F(OlvaneViewTest, TheDeleteKeyWithoutSelectionDoesNothing) {
     auto view = Loaded();
     view->clearSelection();
