@@ -166,7 +166,9 @@ COlvaneView::COlvaneView(std::u16string programFolder, QWidget* parent)
     connect(
         &loader_, &ReplayLoader::Finished, this,
         [this](quint64 generation) {
-            if (generation == loader_.GetGeneration()) {
+            // The end comes after the load's last row, so every row is in the list now.
+            if (generation == loader_.GetGeneration() && loading_) {
+                loading_ = false;
                 emit LoadingChanged();
             }
         },
@@ -208,13 +210,14 @@ void COlvaneView::OnInitialUpdate() {
 void COlvaneView::StartLoader() {
     remembered_ = nullptr;
     clear();
-    loader_.Start(folder_);
+    loading_ = loader_.Start(folder_);
     UpdateCommandUI();
     emit LoadingChanged();
 }
 
 void COlvaneView::StopLoader() {
     loader_.Stop();
+    loading_ = false;
     emit LoadingChanged();
 }
 

@@ -44,8 +44,9 @@ public:
     void StartLoader();
     // Stops a running loader and waits for its end (the main window does so before it closes).
     void StopLoader();
-    // True while a loader runs.
-    bool IsLoading() const { return loader_.IsRunning(); }
+    // True from StartLoader until the load has ended and all its rows are in the list, or until
+    // StopLoader.
+    bool IsLoading() const { return loading_; }
     // The list's loader (its signals reach the list queued).
     ReplayLoader& GetLoader() { return loader_; }
 
@@ -99,5 +100,6 @@ private:
     QTreeWidgetItem* remembered_ = nullptr;
     ReplayLoader loader_;
     bool columnsMade_ = false;
+    bool loading_ = false;
     std::map<int, QAction*> actions_;
 };

@@ -22,10 +22,10 @@ ReplayLoader::~ReplayLoader() {
     Stop();
 }
 
-void ReplayLoader::Start(const std::u16string& folder) {
+bool ReplayLoader::Start(const std::u16string& folder) {
     Stop();
     const quint64 generation = ++generation_;
-    thread_.Start([this, generation, folder] { Run(generation, folder); });
+    return thread_.Start([this, generation, folder] { Run(generation, folder); });
 }
 
 void ReplayLoader::Cancel() {

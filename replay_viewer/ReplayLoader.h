@@ -30,8 +30,9 @@ public:
     ReplayLoader& operator=(const ReplayLoader&) = delete;
 
     // Stops a running scan (as Stop), then scans `folder` (a folder path; a missing folder gives
-    // no rows). The generation goes up by one.
-    void Start(const std::u16string& folder);
+    // no rows). The generation goes up by one. False when no thread could be started (nothing is
+    // scanned and nothing is emitted then).
+    bool Start(const std::u16string& folder);
     // Asks the running scan to end: it looks before every folder entry and returns from every
     // level once asked. Returns at once; may be called from any thread.
     void Cancel();

@@ -113,14 +113,12 @@ private:
     TempDir dir_;
 };
 
-// Handles the list's queued rows until its loader has ended and every row is in.
+// Handles the list's queued rows until its load has ended and every row is in.
 inline bool WaitForLoad(COlvaneView& view) {
-    const bool ended = WaitUntil([&] {
+    return WaitUntil([&] {
         QApplication::processEvents();
         return !view.IsLoading();
     });
-    QApplication::processEvents();
-    return ended;
 }
 
 // The list's column texts, row by row.

@@ -402,7 +402,7 @@ TEST_F(OlvaneViewTest, RowsArrivingWhileDeleteAsksDoNotChangeWhatIsDeleted) {
     }));
     Select(*view, {u"z.qp"});
     held.Release();
-    ASSERT_TRUE(WaitUntil([&] { return !view->IsLoading(); })); // ｂ.qp waits in the queue
+    ASSERT_TRUE(WaitUntil([&] { return !view->GetLoader().IsRunning(); })); // ｂ.qp waits in the queue
     MessageBoxes boxes(QMessageBox::Yes);
     view->OnDelete();
     EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"'z.qp'を削除しますか？"});
