@@ -82,6 +82,14 @@ long PeakRssKiB() {
     return usage.ru_maxrss;
 }
 
+// User and system time of the whole process (every thread), in seconds.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long CurrentRssKiB() {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
@@ -119,6 +127,7 @@ void BM_LoaderScan(benchmark::State& state) {
         },
         Qt::DirectConnection);
     const long before = CurrentRssKiB();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         rows = 0;
         finished = false;
@@ -127,6 +136,8 @@ void BM_LoaderScan(benchmark::State& state) {
         ended.wait(lock, [&] { return finished; });
     }
     loader.Stop();
+    state.counters["cpu_s_per_scan"] =
+        (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["replays"] = static_cast<double>(rows);
     state.counters["file_KiB"] = static_cast<double>(folder.FileBytes()) / 1024.0;
     state.counters["rss_growth_MiB"] = MiB(CurrentRssKiB() - before);
@@ -146,6 +157,7 @@ void BM_ListFill(benchmark::State& state) {
     view->OnInitialUpdate();
     view->StopLoader();
     long filled = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         view->StartLoader();
         while (view->IsLoading()) {
@@ -153,6 +165,8 @@ void BM_ListFill(benchmark::State& state) {
         }
         filled = CurrentRssKiB();
     }
+    state.counters["cpu_s_per_fill"] =
+        (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(view->topLevelItemCount());
     state.counters["list_rss_MiB"] = MiB(filled - before);
     state.counters["peak_rss_MiB"] = MiB(PeakRssKiB());

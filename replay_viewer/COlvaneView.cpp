@@ -251,8 +251,11 @@ void COlvaneView::OnRowFound(quint64 generation, const ReplaySummary& summary) {
     for (std::size_t i = 0; i < players; ++i) {
         row->setText(kFirstPlayerColumn + static_cast<int>(i), QString::fromStdU16String(summary.players[i]));
     }
+    // Left is the cells' own alignment; only the others are stored (a row holds less so).
     for (std::size_t i = 0; i < OlvaneConfig::kColumnCount; ++i) {
-        row->setTextAlignment(static_cast<int>(i), kColumns[i].alignment | Qt::AlignVCenter);
+        if (kColumns[i].alignment != Qt::AlignLeft) {
+            row->setTextAlignment(static_cast<int>(i), kColumns[i].alignment | Qt::AlignVCenter);
+        }
     }
     InsertSorted(row);
 }

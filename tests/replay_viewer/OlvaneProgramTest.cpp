@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 
 using namespace olvane_test;
 using namespace replay_fixture;
@@ -53,6 +54,28 @@ TEST(OlvaneOnX, AFirstStartListsTheReplaysAndPlaysOneWithTheKeyboard) {
               (std::vector<std::string>{folder.string(),
                                         (game.Replay() / "2009-03-07 たろう vs Bob.qp").string()}));
 
+    // Delete asks first, in a box of its own with Qt's Japanese buttons; Escape answers No.
+    ASSERT_EQ(xdotool.Run({"key", "Delete"}).exitCode, 0);
+    std::string question;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::istringstream ids(xdotool.Run({"search", "--onlyvisible", "--name", "^Olvane$"}).output);
+        for (std::string id; ids >> id;) {
+            if (id != window) {
+                question = id;
+            }
+        }
+        return !question.empty();
+    })) << TempDir::ReadFile(log);
+    EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/olvane-delete.png"));
+    ASSERT_EQ(xdotool.Run({"windowfocus", "--sync", question}).exitCode, 0);
+    ASSERT_EQ(xdotool.Run({"key", "Escape"}).exitCode, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return xdotool.Run({"search", "--onlyvisible", "--name", "^Olvane$"}).output.find(question) ==
+               std::string::npos;
+    }));
+    EXPECT_TRUE(std::filesystem::exists(game.Replay() / "2009-03-07 たろう vs Bob.qp"));
+
+    ASSERT_EQ(xdotool.Run({"windowfocus", "--sync", window}).exitCode, 0);
     ASSERT_EQ(xdotool.Run({"key", "alt+f"}).exitCode, 0);
     ASSERT_EQ(xdotool.Run({"key", "x"}).exitCode, 0);
     EXPECT_EQ(viewer->WaitForExit(std::chrono::seconds(20)), 0) << TempDir::ReadFile(log);
