@@ -6,7 +6,6 @@
 #include "replay_viewer/COlvaneView.h"
 #include "replay_viewer/OlvaneConfig.h"
 #include "replay_viewer/ReplayLoader.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,20 +56,29 @@ public:
         static ReplayFolder folder;
         return folder;
     }
-    std::u16string Path() const { return FromUtf8(dir_.Path().string()); }
+    std::u16string Path() const { return FromUtf8(dir_.string()); }
     std::size_t FileBytes() const { return fileBytes_; }
 
 private:
     ReplayFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        dir_ = pattern;
         const std::string replay = SessionReplay();
         fileBytes_ = replay.size();
         for (int i = 0; i < kReplayCount; ++i) {
-            const std::filesystem::path sub = dir_.Path() / ("day" + std::to_string(i / kPerFolder));
+            const std::filesystem::path sub = dir_ / ("day" + std::to_string(i / kPerFolder));
             std::filesystem::create_directories(sub);
             std::ofstream(sub / ("round" + std::to_string(i) + ".qp"), std::ios::binary) << replay;
         }
     }
-    TempDir dir_;
+    ~ReplayFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::filesystem::path dir_;
     std::size_t fileBytes_ = 0;
 };
 
