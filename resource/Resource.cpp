@@ -1,22 +1,17 @@
 // The message tables of libResource.so and the two lookups over them.
 #include "resource/Resource.h"
 
+#include "resource/TextTable.h"
+
 #include <iconv.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
-struct Message {
-    unsigned int number;
-    const char16_t* japanese;
-    const char16_t* english;
-};
-
 // Numbers 101 to 170; a number missing here has no text in either language.
-constexpr Message kMessages[] = {
+constexpr TextEntry kMessages[] = {
     {101, u"設定の書き込みに失敗しました。", u"Failed to write configuration."},
     {102, u"コマンドの実行に失敗しました。", u"Failed to execute command."},
     {103, u"ログファイルが指定されていません。", u"Log file error."},
@@ -95,27 +90,10 @@ constexpr Message kMessages[] = {
 constexpr char16_t kFallbackW[] = u"Can't find message.";
 constexpr char kFallbackA[] = "Can't find message.";
 
-// The user's interface language: Japanese when the first of LANGUAGE, LC_ALL, LC_MESSAGES and
-// LANG that is set (and not empty) starts with "ja", English otherwise. Read on every call, so
-// the answer follows the environment the process runs in.
-bool UserLanguageIsJapanese() {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return std::strncmp(value, "ja", 2) == 0;
-        }
-    }
-    return false;
-}
-
-const char16_t* FindText(unsigned int number) {
-    for (const Message& m : kMessages) {
-        if (m.number == number) {
-            const char16_t* text = UserLanguageIsJapanese() ? m.japanese : m.english;
-            return text[0] != u'\0' ? text : nullptr;
-        }
-    }
-    return nullptr;
+// The message's text in the user's language; null for a number without one.
+const char16_t* MessageText(unsigned int number) {
+    const char16_t* text = FindText(kMessages, number);
+    return text != nullptr && text[0] != u'\0' ? text : nullptr;
 }
 
 // UTF-16 to Shift-JIS through a converter of this call's own (descriptors are not shared).
@@ -142,7 +120,7 @@ std::string ToShiftJis(const char16_t* text) {
 } // namespace
 
 extern "C" const char16_t* GetCommonMessageW(unsigned int number, char16_t* buffer, int size) {
-    const char16_t* text = FindText(number);
+    const char16_t* text = MessageText(number);
     if (text == nullptr) {
         return kFallbackW;
     }
@@ -159,7 +137,7 @@ extern "C" const char16_t* GetCommonMessageW(unsigned int number, char16_t* buff
 }
 
 extern "C" const char* GetCommonMessageA(unsigned int number, char* buffer, int size) {
-    const char16_t* text = FindText(number);
+    const char16_t* text = MessageText(number);
     if (text == nullptr || buffer == nullptr || size <= 0) {
         return kFallbackA;
     }

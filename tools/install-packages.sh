@@ -12,8 +12,10 @@ PACKAGES=(
   # libraries
   zlib1g-dev libpng-dev qt6-base-dev libgl-dev libx11-dev libxss-dev
   libsdl2-dev libfluidsynth-dev libasio-dev
-  # run time data (Qt's own Japanese texts for the standard dialogs)
-  timgm6mb-soundfont fonts-ipafont fonts-dejavu-core qt6-translations-l10n
+  # run time data
+  timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
+  # Qt's own Japanese texts for the standard dialogs of the desktop programs
+  qt6-translations-l10n
   # servers the network tests start on loopback
   nginx-light tinyproxy
   # window server and synthetic input for the tests that need a real X display

@@ -8,6 +8,7 @@
 
 #include "assets/painter/PaintKit.h"
 #include "assets/painter/PicturePainter.h"
+#include "assets/painter/ToolbarPainter.h"
 #include "common/foundation/file_error.h"
 #include "platform/Utf8.h"
 
@@ -78,6 +79,13 @@ std::vector<Picture> Pictures() {
     }
     for (int size : {16, 32, 48, 256}) {
         pictures.push_back({QString("icon/Quellan-%1.png").arg(size), [size] { return P::Icon(size); }});
+    }
+    // The word list maker's tool bar buttons.
+    for (const QString& name : ToolbarPainter::Names()) {
+        for (int size : {24, 48}) {
+            pictures.push_back({QString("toolbar/%1-%2.png").arg(name.toLower()).arg(size),
+                                [name, size] { return ToolbarPainter::Button(name, size); }});
+        }
     }
     return pictures;
 }

@@ -11,7 +11,6 @@
 #include "platform/Utf8.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -191,13 +190,7 @@ SectionPlace Find(const ProfileText& file, const std::u16string& section, const 
 }
 
 std::u16string ProgramProfilePath() {
-    std::string exe(PATH_MAX, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n <= 0) {
-        return u".ini";
-    }
-    exe.resize(static_cast<size_t>(n));
-    const FilePath path(FromUtf8(exe));
+    const FilePath path(GetProgramPath());
     return path.GetDirectory() + path.GetFileName() + u".ini";
 }
 

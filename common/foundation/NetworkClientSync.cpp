@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -35,7 +36,12 @@ int CloseAfterFailure(int fd) {
 } // namespace
 
 NetworkClientSync::NetworkClientSync(std::chrono::milliseconds timeout)
-    : timeout_(timeout.count() > 0 ? timeout : std::chrono::milliseconds::zero()) {}
+    : NetworkClientSync(timeout, timeout) {}
+
+NetworkClientSync::NetworkClientSync(std::chrono::milliseconds timeout,
+                                     std::chrono::milliseconds receiveTimeout)
+    : timeout_(std::max(timeout, std::chrono::milliseconds::zero())),
+      receiveTimeout_(std::max(receiveTimeout, std::chrono::milliseconds::zero())) {}
 
 NetworkClientSync::~NetworkClientSync() {
     Close();
@@ -87,7 +93,8 @@ void NetworkClientSync::Connect(const std::u16string& host, int port) {
         }
         LOG_LINE(kLogDetail, u"接続成功[" + host + u":" + Code(port) + u"]");
     }
-    if (timeout_.count() > 0 && socket_calls::LimitSendAndReceive(socket_, timeout_) != 0) {
+    if ((timeout_.count() > 0 || receiveTimeout_.count() > 0) &&
+        socket_calls::LimitSendAndReceive(socket_, timeout_, receiveTimeout_) != 0) {
         // Without its time limits the connection could hang its user: give it up.
         const int error = errno;
         Close();
@@ -179,6 +186,12 @@ int NetworkClientSync::Receive(char* buffer, int count) {
         held += static_cast<int>(n);
     }
     return held;
+}
+
+void NetworkClientSync::Shutdown() {
+    if (socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) != 0) {
+        LOG_LINE(kLogFailure, u"shutdown() failed.  [" + Code(errno) + u"]");
+    }
 }
 
 void NetworkClientSync::Close() {

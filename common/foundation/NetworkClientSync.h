@@ -16,9 +16,10 @@
 //   Send                               109 + "  send[" code "]"
 //   Receive                            106 + "  recv[" code "]"
 // Connecting to each address, and each single send or receive, waits at most the client's time
-// limit; a receive or send that runs out of time fails with the code ETIMEDOUT (110), so a stalled
+// limits; a receive or send that runs out of time fails with the code ETIMEDOUT (110), so a stalled
 // peer cannot hang the caller. A peer that closes while we send gives a send failure, never a
-// signal. One thread uses a client at a time; the client takes no lock.
+// signal. The client takes no lock: one thread calls Connect and Close; once connected, one thread
+// may send while another receives, and Shutdown may run beside both.
 class NetworkClientSync {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
@@ -28,6 +29,11 @@ public:
     // less) leaves them unlimited, for a connection that waits for its peer for as long as the
     // peer is silent.
     explicit NetworkClientSync(std::chrono::milliseconds timeout = kDefaultTimeout);
+    // `timeout` limits connecting and each send, `receiveTimeout` each receive; zero (or less)
+    // leaves that one unlimited. A connection whose peer may stay silent for long waits without
+    // limit only where it reads, and still cannot hang on an unanswering host or a peer that
+    // stops reading.
+    NetworkClientSync(std::chrono::milliseconds timeout, std::chrono::milliseconds receiveTimeout);
     // Closes the socket.
     virtual ~NetworkClientSync();
     NetworkClientSync(const NetworkClientSync&) = delete;
@@ -52,9 +58,16 @@ public:
     // nothing. Failures are only logged.
     void Close();
 
+    // Shuts the connection down both ways but keeps the socket until Close: a Receive blocked in
+    // another thread returns as if the peer had closed, a blocked Send fails. The way to wake a
+    // thread that waits in Receive without limit. A client without a socket does nothing;
+    // failures are only logged.
+    void Shutdown();
+
 private:
     void ConnectClassic(const std::u16string& host, int port);
 
     int socket_ = -1;
     std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds receiveTimeout_;
 };

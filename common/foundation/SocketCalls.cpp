@@ -88,12 +88,23 @@ int ConnectWithin(int fd, const sockaddr* address, socklen_t length, std::chrono
     return result;
 }
 
-int LimitSendAndReceive(int fd, std::chrono::milliseconds timeout) {
+namespace {
+
+timeval ToTimeval(std::chrono::milliseconds timeout) {
     timeval limit{};
     limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
     limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+    return limit;
+}
+
+} // namespace
+
+int LimitSendAndReceive(int fd, std::chrono::milliseconds sendTimeout,
+                        std::chrono::milliseconds receiveTimeout) {
+    const timeval receive = ToTimeval(receiveTimeout);
+    const timeval send = ToTimeval(sendTimeout);
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) {
         return errno;
     }
     return 0;

@@ -21,8 +21,10 @@ int LookUpIPv4(const std::string& host, std::vector<in_addr>& addresses);
 // ran out). The socket stays blocking.
 int ConnectWithin(int fd, const sockaddr* address, socklen_t length, std::chrono::milliseconds timeout);
 
-// Limits every later send and receive on `fd` to `timeout` each (zero: no limit). Returns 0 or errno.
-int LimitSendAndReceive(int fd, std::chrono::milliseconds timeout);
+// Limits every later send on `fd` to `sendTimeout` and every later receive to `receiveTimeout`
+// (zero: no limit). Returns 0 or errno.
+int LimitSendAndReceive(int fd, std::chrono::milliseconds sendTimeout,
+                        std::chrono::milliseconds receiveTimeout);
 
 // The code to report for a failed send or receive whose errno is `error`: on a blocking socket
 // "try again" only means that the time limit ran out, so it becomes ETIMEDOUT.

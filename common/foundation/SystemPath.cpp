@@ -1,7 +1,12 @@
-// A path as the programs write it ("\" or "/" between parts) in the form the system takes.
+// A path as the programs write it ("\" or "/" between parts) in the form the system takes, and the
+// running program's own path.
 #include "common/foundation/SystemPath.h"
 
 #include "platform/Utf8.h"
+
+#include <unistd.h>
+
+#include <climits>
 
 std::string ToSystemPath(const std::u16string& path) {
     std::string result = ToUtf8(path);
@@ -11,4 +16,14 @@ std::string ToSystemPath(const std::u16string& path) {
         }
     }
     return result;
+}
+
+std::u16string GetProgramPath() {
+    std::string exe(PATH_MAX, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0) {
+        return {};
+    }
+    exe.resize(static_cast<size_t>(n));
+    return FromUtf8(exe);
 }

@@ -27,18 +27,28 @@ public:
     using Script = std::function<void(LoopbackServer& server, int fd, int index)>;
 
     explicit LoopbackServer(Script script) : script_(std::move(script)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listener_ = Listen(8, port_);
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    // A socket listening on 127.0.0.1 at an ephemeral port (stored in `port`) with a queue of
+    // `backlog` connections. Throws std::runtime_error when it cannot listen.
+    static int Listen(int backlog, int& port) {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, backlog) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (listener >= 0) {
+                ::close(listener);
+            }
             throw std::runtime_error("LoopbackServer: cannot listen");
         }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        port = ntohs(address.sin_port);
+        return listener;
     }
 
     // A server that answers the n-th HTTP request with responses[n] (the last one again after the

@@ -3,13 +3,16 @@
 #include "common/foundation/CommonMessage.h"
 #include "tests/common/foundation/NetworkTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/UnansweringListener.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <netdb.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -232,40 +235,59 @@ TEST(NetworkClientSync, ASilentPeerRunsOutTheReceiveTimeLimit) {
     EXPECT_TRUE(Logged(log, 1, "受信に失敗しました。recv[110]"));
 }
 
-TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit) {
-    // A listener whose queue is full drops further connection requests unanswered.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 3; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fillers.push_back(fd);
-    }
-    std::this_thread::sleep_for(50ms);
+// A client whose receives wait without limit still has its bounded sends, and Shutdown from
+// another thread wakes its blocked receive as a close by the peer.
+TEST(NetworkClientSync, AnUnlimitedReceiveIsWokenByShutdownWhileSendsKeepTheirLimit) {
+    // A peer that neither reads nor closes until the server stops.
+    LoopbackServer server([](LoopbackServer& self, int, int) {
+        while (!self.Stopping()) {
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    NetworkState state;
+    LogCapture log;
+    NetworkClientSync client(200ms, 0ms);
+    client.Connect(u"127.0.0.1", server.Port());
 
+    // The peer never reads: the sends fill both socket buffers and the next one runs out of time.
+    const std::string chunk(1 << 16, 'z');
+    try {
+        for (int i = 0; i < 10000; ++i) {
+            client.Send(chunk);
+        }
+        FAIL() << "every send succeeded";
+    } catch (const NetworkHelper::network_error& error) {
+        EXPECT_EQ(What(error), Message(109) + "  send[110]");
+    }
+
+    std::atomic<int> received{-1};
+    std::thread reader([&] {
+        char buffer[16];
+        received = client.Receive(buffer, sizeof buffer);
+    });
+    // Well past the send limit the receive still waits.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(received.load(), -1);
+    client.Shutdown();
+    reader.join();
+    EXPECT_EQ(received.load(), 0);
+    client.Close();
+}
+
+TEST(NetworkClientSync, AConnectionThatIsNeverAcceptedRunsOutTheConnectTimeLimit) {
+    const UnansweringListener listener;
     NetworkState state;
     LogCapture log;
     NetworkClientSync client(300ms);
     const auto start = std::chrono::steady_clock::now();
     try {
-        client.Connect(u"127.0.0.1", ntohs(address.sin_port));
+        client.Connect(u"127.0.0.1", listener.Port());
         FAIL() << "connected";
     } catch (const NetworkHelper::network_error& error) {
         EXPECT_EQ(What(error), Message(107));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_TRUE(Logged(log, 2, "connect()呼び出しに失敗[110]"));
-    for (int fd : fillers) {
-        ::close(fd);
-    }
-    ::close(listener);
 }
 
 TEST(NetworkClientSync, AnUnreachableFirstAddressIsPassedOverForTheNext) {

@@ -1,0 +1,75 @@
+// Start-up steps that the word list maker and the word list viewer share.
+#include "word_tools/shell/WordToolStart.h"
+
+#include "common/foundation/ApplicationProfile.h"
+#include "common/foundation/FilePath.h"
+#include "common/foundation/TextCodeSetup.h"
+#include "platform/Utf8.h"
+#include "word_tools/shell/MessageBox.h"
+#include "word_tools/shell/RecentFileList.h"
+#include "word_tools/shell/SingleDocumentFrame.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <climits>
+#include <unistd.h>
+
+namespace WordToolStart {
+
+std::u16string ProgramFolder() {
+    std::string exe(PATH_MAX, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) {
+        return std::u16string();
+    }
+    exe.resize(static_cast<std::size_t>(n));
+    return FilePath(FromUtf8(exe)).GetDirectory();
+}
+
+std::unique_ptr<QTranslator> LoadQtJapanese(QCoreApplication& application) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return nullptr;
+    }
+    application.installTranslator(translator.get());
+    return translator;
+}
+
+std::u16string CommandLineFile(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        return std::u16string();
+    }
+    return arguments.at(1).toStdU16String();
+}
+
+bool Prepare(QApplication& application, const QString& name, const std::u16string& profileFile,
+             RecentFileList& recentFiles, std::unique_ptr<QTranslator>& translator) {
+    QApplication::setApplicationName(name);
+    if (!SetupTextCodes()) {
+        ShowMessageBox(kStartupFailureText, QMessageBox::Ok, QMessageBox::Critical);
+        return false;
+    }
+    translator = LoadQtJapanese(application);
+    const std::u16string folder = ProgramFolder();
+    if (folder.empty()) {
+        return false;
+    }
+    ApplicationProfile::GetInstance().SetPath(folder + profileFile);
+    recentFiles.ReadList();
+    return true;
+}
+
+bool OpenFirstDocument(SingleDocumentFrame& frame) {
+    const std::u16string file = CommandLineFile(QApplication::arguments());
+    if (!file.empty() ? !frame.OpenDocumentFile(file) : !frame.OnFileNew()) {
+        return false;
+    }
+    frame.show();
+    return true;
+}
+
+} // namespace WordToolStart
