@@ -1,9 +1,11 @@
 // The replay viewer program: start-up, the about box and the end of the run.
 #include "replay_viewer/COlvaneApp.h"
 
-#include "common/desktop/DesktopStart.h"
 #include "common/foundation/ApplicationProfile.h"
+#include "common/foundation/FilePath.h"
+#include "common/foundation/SystemPath.h"
 #include "common/foundation/TextCodeSetup.h"
+#include "common/foundation/ui/QtTranslations.h"
 #include "common/foundation/ui/VersionDialog.h"
 #include "game/version/GameFixedValues.h"
 #include "replay_viewer/CMainFrame.h"
@@ -29,8 +31,8 @@ bool COlvaneApp::InitInstance(QApplication& application) {
         ShowOlvaneMessage(nullptr, kStartupFailureText, QMessageBox::Ok, QMessageBox::Critical);
         return false;
     }
-    translator_ = DesktopStart::LoadQtJapanese(application);
-    const std::u16string folder = DesktopStart::ProgramFolder();
+    translator_ = LoadQtJapanese(application);
+    const std::u16string folder = FilePath(GetProgramPath()).GetDirectory();
     if (folder.empty()) {
         return false;
     }
