@@ -8,10 +8,10 @@
 #include "common/foundation/FilePath.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "game/version/GameFixedValues.h"
 #include "lobby/GameProfileDialogs.h"
 #include "lobby/LoadResourceText.h"
+#include "platform/myexception.h"
 
 #include <sys/stat.h>
 

@@ -6,12 +6,12 @@
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "game/version/GameFixedValues.h"
 #include "lobby/GameProfile.h"
 #include "lobby/GameProfileFactoryQuellan.h"
 #include "lobby/GameProfileManager.h"
 #include "lobby/LoadResourceText.h"
+#include "platform/myexception.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,8 @@
 // The program's log: one writer per process behind g_logWriter, lines filtered by level.
 #include "platform/LogWriter.h"
 
+#include "platform/Utf8.h"
+
 LogWriter* g_logWriter = nullptr;
 
 namespace {
@@ -16,6 +18,12 @@ void AppendHexByte(std::u16string& text, unsigned char byte) {
 void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& text, int level) {
     if (g_logWriter != nullptr) {
         g_logWriter->Log(sourceFile, line, text, level);
+    }
+}
+
+void WriteLog(const platform::SourceLocation& where, const std::u16string& text, int level) {
+    if (g_logWriter != nullptr) {
+        g_logWriter->Log(FromUtf8(where.file_name()), static_cast<int>(where.line()), text, level);
     }
 }
 

@@ -1,6 +1,8 @@
 // The program's log: one writer per process behind g_logWriter, lines filtered by level.
 #pragma once
 
+#include "platform/SourceLocation.h"
+
 #include <string>
 
 // The levels of log lines; a line is written when its level is at or below the writer's threshold.
@@ -37,5 +39,18 @@ void LogHexDump(const unsigned char* begin, const unsigned char* end, LogWriter*
 // One line through g_logWriter when there is one.
 void WriteLog(const std::u16string& sourceFile, int line, const std::u16string& text, int level);
 
+// One line through g_logWriter, placed at `where`: a helper that logs for its caller passes the
+// caller's place, so that the line names the code that failed rather than the helper.
+void WriteLog(const platform::SourceLocation& where, const std::u16string& text, int level);
+
 // A line from the calling source file (its path relative to the project, as compiled).
 #define LOG_LINE(level, text) WriteLog(u"" __FILE__, __LINE__, (text), (level))
+
+// Logs `text` at `level` as a line of the caller's place, then throws `error`: the one way a
+// failure is both logged and thrown, so that the two never drift apart.
+template <class Error>
+[[noreturn]] void LogAndThrow(const std::u16string& text, const Error& error, LogLevel level = kLogFailure,
+                              const platform::SourceLocation& where = platform::SourceLocation::current()) {
+    WriteLog(where, text, level);
+    throw error;
+}

@@ -6,8 +6,8 @@
 
 #include "assets/synth/SoundBuffer.h"
 #include "assets/synth/WaveWriter.h"
-#include "common/foundation/myexception.h"
 #include "platform/Utf8.h"
+#include "platform/myexception.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // One PCM sound held in memory, played once in the background through the process's audio engine.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,8 +7,8 @@
 #include "common/foundation/ReplaceFileSafely.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "platform/Utf8.h"
+#include "platform/myexception.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The base of the coders that turn one byte stream into another and back.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <istream>
 #include <ostream>

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "common/foundation/HTTPAuthorization.h"
+#include "common/foundation/HTTPCredentials.h"
+#include "common/foundation/HTTPResponse.h"
 #include "common/foundation/NetworkClientSync.h"
 
 #include <chrono>
@@ -22,12 +24,14 @@
 // credentials. Through a proxy the request line names the whole URL.
 //
 // Credentials: when a server answers 401 (or the proxy 407) with "Basic realm=", the provider is
-// asked for an ID and a password and the attempt is repeated with them. A server credential is
-// kept for the scheme, host and port it was given for and for the folder of the path (up to its
-// last "/"), and goes with every later request inside that folder or below it, never elsewhere. A
-// proxy credential is kept for that proxy (host and port) and goes only to it. Both live as long
-// as the object. "https" URLs are refused: nothing would protect the credentials and form data.
-class HTTP {
+// asked for an ID and a password and the attempt is repeated with them. They are kept as
+// HTTPCredentials says, for as long as the object lives. "https" URLs are refused: nothing would
+// protect the credentials and form data.
+//
+// A request is a loop of attempts: each sends the request over a fresh connection, receives the
+// whole response (read by HTTPResponse::Parse), and follows a redirect or an authorization demand
+// with the next attempt.
+class HTTP final {
 public:
     // One part of a multipart/form-data body.
     struct Part {
@@ -40,7 +44,7 @@ public:
 
     HTTP() = default;
     // Deletes an open connection; the provider is not deleted.
-    virtual ~HTTP();
+    ~HTTP();
     HTTP(const HTTP&) = delete;
     HTTP& operator=(const HTTP&) = delete;
 
@@ -80,28 +84,18 @@ public:
     size_t maxResponseSize = 64u << 20;
 
 private:
-    // Where a server credential applies.
-    struct Scope {
-        std::u16string scheme;
-        std::u16string host; // lower case
-        int port = 0;
-        std::u16string folder; // the path up to its last "/"
-
-        bool operator<(const Scope& other) const;
-    };
-
     void Attempts();
+    // The body of this attempt (the multipart body when there are parts) and the headers the
+    // client adds for it: Content-Type, Content-Length, the credentials that apply, Host.
+    std::string PrepareRequest(const URLHelper& url, bool proxied);
     std::string MultipartBody() const;
     void SendRequest(const std::string& body);
     void ReceiveResponse();
-    void ParseStatusLine();
-    void ParseHeaders();
+    // Logs a head's status line and headers (secret values left out), as they were read.
+    static void LogHead(const HTTPResponse::Head& head);
     void RedirectStep();
     void AuthorizationStep();
     void Abandon();
-
-    std::string TakeUntil(const std::string& stop);
-    [[noreturn]] void CutOff() const;
 
     std::unique_ptr<NetworkClientSync> connection_;
     std::map<std::u16string, std::u16string> responseHeaders_;
@@ -113,11 +107,5 @@ private:
     int connectPort_ = 0;
     std::u16string requestPath_;
     std::u16string statusText_;
-    std::u16string version_;
-    std::map<Scope, std::u16string> credentials_;
-    std::u16string proxyCredential_;
-    std::u16string proxyCredentialHost_; // lower case
-    int proxyCredentialPort_ = 0;
-    std::string received_;
-    size_t parsePosition_ = 0;
+    HTTPCredentials credentials_;
 };

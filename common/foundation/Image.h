@@ -4,7 +4,7 @@
 #include "common/foundation/BitmapInfo.h"
 #include "common/foundation/Color.h"
 #include "common/foundation/Point.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,7 +1,7 @@
 // The base of the readers that turn bytes of one text code into the internal form.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <istream>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/foundation/KanjiReader.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <istream>
 #include <memory>

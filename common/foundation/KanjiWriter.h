@@ -1,7 +1,7 @@
 // The base of the writers that turn the internal form into bytes of one text code.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <ostream>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/foundation/KanjiWriter.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Process-wide network services: start-up and clean-up, the local host name, name resolution.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <netdb.h>
 #include <sys/socket.h>

@@ -1,8 +1,8 @@
 // The user's per-desktop settings that the programs read as registry values.
 #pragma once
 
-#include "common/foundation/myexception.h"
 #include "platform/KeyboardRepeatSource.h"
+#include "platform/myexception.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 
 #include "common/foundation/ResourceModule.h"
 #include "common/foundation/basic_imemorystream.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <string>
 

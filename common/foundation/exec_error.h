@@ -1,7 +1,7 @@
 // The general exception kind for a failed operation.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 class exec_error : public myexception {
 public:

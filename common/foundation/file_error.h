@@ -1,7 +1,7 @@
 // The general exception kind for a file that cannot be read, written or loaded.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 class file_error : public myexception {
 public:

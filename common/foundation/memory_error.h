@@ -1,7 +1,7 @@
 // The general exception kind for memory that cannot be had.
 #pragma once
 
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 class memory_error : public myexception {
 public:

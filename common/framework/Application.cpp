@@ -43,24 +43,27 @@ void Application::RestoreTimerResolution() {
 }
 
 bool Application::IsQuitting() {
-    if (quitting_.load()) {
-        return true;
-    }
-    if (quitEvent == nullptr || !quitEvent->Poll()) {
-        return false;
-    }
-    quitting_ = true;
-    return true;
+    return Latched(quitting_, quitEvent.get());
 }
 
 bool Application::IsStarted() {
-    if (started_.load()) {
+    return Latched(started_, startedEvent.get());
+}
+
+bool Application::Latched(std::atomic<bool>& flag, platform::Event* event) {
+    if (flag.load()) {
         return true;
     }
-    if (startedEvent == nullptr || !startedEvent->Poll()) {
+    // The poll takes the signal of the auto-reset event: the flag is set in the same step, so
+    // that a loop asking at that moment does not miss it and run one more frame.
+    std::lock_guard lock(latchMutex_);
+    if (flag.load()) {
+        return true;
+    }
+    if (event == nullptr || !event->Poll()) {
         return false;
     }
-    started_ = true;
+    flag = true;
     return true;
 }
 
@@ -85,6 +88,14 @@ void Application::GetDirectPlayConfig(DirectPlayConfig& config) {
     config.maxPlayers = 0;
 }
 
+template <class Part, class Config>
+void Application::InitPart(const char16_t* step, void (Application::*getConfig)(Config&)) {
+    LOG_LINE(kLogStep, step);
+    Config config;
+    (this->*getConfig)(config);
+    static_cast<Part&>(*this).Init(config);
+}
+
 void Application::CreateApplication() {
     LOG_LINE(kLogStep, u"Application: 初期化開始");
     try {
@@ -97,35 +108,20 @@ void Application::CreateApplication() {
         startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
 
         if (useDirectPlay) {
-            LOG_LINE(kLogStep, u"Application: DirectPlay 初期化");
-            DirectPlayConfig config;
-            GetDirectPlayConfig(config);
-            static_cast<DirectPlay&>(*this).Init(config);
+            InitPart<DirectPlay>(u"Application: DirectPlay 初期化", &Application::GetDirectPlayConfig);
         }
         if (useDirectAudio) {
-            LOG_LINE(kLogStep, u"Application: DirectAudio 初期化");
-            DirectAudioConfig config;
-            GetDirectAudioConfig(config);
-            static_cast<DirectAudio&>(*this).Init(config);
+            InitPart<DirectAudio>(u"Application: DirectAudio 初期化", &Application::GetDirectAudioConfig);
         }
         if (useDirectInput) {
-            LOG_LINE(kLogStep, u"Application: DirectInput 初期化");
-            DirectInputConfig config;
-            GetDirectInputConfig(config);
-            static_cast<DirectInput&>(*this).Init(config);
+            InitPart<DirectInput>(u"Application: DirectInput 初期化", &Application::GetDirectInputConfig);
             Acquire();
         }
         if (useDirectDraw) {
-            LOG_LINE(kLogStep, u"Application: DirectDraw 初期化");
-            DirectDrawConfig config;
-            GetDirectDrawConfig(config);
-            static_cast<DirectDraw&>(*this).Init(config);
+            InitPart<DirectDraw>(u"Application: DirectDraw 初期化", &Application::GetDirectDrawConfig);
         }
         if (useDirect3D) {
-            LOG_LINE(kLogStep, u"Application: Direct3D 初期化");
-            Direct3DConfig config;
-            GetDirect3DConfig(config);
-            static_cast<Direct3D&>(*this).Init(config);
+            InitPart<Direct3D>(u"Application: Direct3D 初期化", &Application::GetDirect3DConfig);
         }
 
         LOG_LINE(kLogStep, u"Application: CreateApplicationMain開始");
@@ -159,8 +155,8 @@ void Application::StartLoop(platform::Thread& thread, std::atomic<bool>& running
     running = true; // before the start: a loop that ends at once clears it itself
     if (!thread.Start([this, body] { (this->*body)(); })) {
         running = false;
-        LOG_LINE(kLogFailure, u"Application: スレッドの開始に失敗");
-        throw DirectX::init_error(FailureText(102, u"std::thread"));
+        LogAndThrow(u"Application: スレッドの開始に失敗",
+                    DirectX::init_error(FailureText(102, u"std::thread")));
     }
 }
 

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // Target frames per second of the draw and exec loops, process-wide, 60 at start. Any thread may
@@ -136,10 +137,16 @@ private:
     enum class Loop { Draw, Exec, Single };
 
     void RaiseTimerResolution();
+    // Logs `step`, asks the configuration of a part through `getConfig` (an override runs) and
+    // initialises the part with it.
+    template <class Part, class Config>
+    void InitPart(const char16_t* step, void (Application::*getConfig)(Config&));
     void StartLoop(platform::Thread& thread, std::atomic<bool>& running, void (Application::*body)());
     void WaitForLoop(platform::Thread& thread, std::atomic<bool>& running, const std::u16string& name);
     void RunLoop(Loop loop);
     bool RunGuarded(const std::u16string& name, bool restoresTimer, const std::function<void()>& body);
+    // Whether `flag` is set, or `event` (may be null) is signalled now, which sets `flag`.
+    bool Latched(std::atomic<bool>& flag, platform::Event* event);
 
     platform::InstanceHandle instance_;
     platform::Window* window_;
@@ -147,6 +154,7 @@ private:
 
     std::atomic<bool> quitting_{false};
     std::atomic<bool> started_{false};
+    std::mutex latchMutex_; // one poll of an event and the setting of its flag at a time
     std::atomic<bool> timerRaised_{false};
     bool freed_ = false;
 

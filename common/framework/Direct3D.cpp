@@ -20,8 +20,7 @@ void Direct3D::Release() {
 void Direct3D::Create() {
     direct3D = platform::Direct3D8::Create(platform::D3D_SDK_VERSION, outcomes_);
     if (direct3D == nullptr) {
-        LOG_LINE(kLogFailure, u"Direct3D8 の作成に失敗");
-        throw init_error(FailureText(117, u"Direct3DCreate8"));
+        LogAndThrow(u"Direct3D8 の作成に失敗", init_error(FailureText(117, u"Direct3DCreate8")));
     }
     LOG_LINE(kLogStep, u"Direct3D8 を作成成功");
 
@@ -37,8 +36,7 @@ void Direct3D::Create() {
         platform::D3DDisplayMode mode;
         const platform::Result result = direct3D->GetAdapterDisplayMode(0, mode);
         if (platform::Failed(result)) {
-            LOG_LINE(kLogFailure, u"GetAdapterDisplayMode に失敗[0x" + ResultHex(result) + u"]");
-            throw init_error(FailureText(117, u"GetAdapterDisplayMode", result));
+            FailCall<init_error>(u"GetAdapterDisplayMode に失敗", 117, u"GetAdapterDisplayMode", result);
         }
         parameters.backBufferFormat = mode.format;
         parameters.windowed = true;
@@ -68,8 +66,7 @@ void Direct3D::Create() {
             return;
         }
     }
-    LOG_LINE(kLogFailure, u"CreateDevice に失敗[0x" + ResultHex(result) + u"]");
-    throw init_error(FailureText(117, u"CreateDevice", result));
+    FailCall<init_error>(u"CreateDevice に失敗", 117, u"CreateDevice", result);
 }
 
 void Direct3D::Destroy() {

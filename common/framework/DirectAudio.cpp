@@ -45,6 +45,19 @@ std::u16string LowerExtension(const std::u16string& path) {
     return dot == std::u16string::npos ? std::u16string() : ToLower(path.substr(dot + 1));
 }
 
+// A sound buffer that cannot be made (message 119) or filled (124), logged as a line of the
+// caller's place.
+[[noreturn]] void
+FailBufferCreation(const platform::SourceLocation& where = platform::SourceLocation::current()) {
+    LogAndThrow(u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。",
+                DirectX::exec_error(GetCommonMessage(119)), kLogFailure, where);
+}
+[[noreturn]] void
+FailBufferFill(const platform::SourceLocation& where = platform::SourceLocation::current()) {
+    LogAndThrow(u"DirectSound: バッファの初期化に失敗しました。", DirectX::exec_error(GetCommonMessage(124)),
+                kLogFailure, where);
+}
+
 } // namespace
 
 DirectAudio::DirectAudio() = default;
@@ -95,18 +108,15 @@ void DirectAudio::CreateDirectMusic() {
     try {
         performance_ = Engine();
     } catch (const std::bad_alloc&) {
-        LOG_LINE(kLogFailure, u"DirectAudio: CoCreateInstance(CLSID_DirectMusicPerformance) に失敗[0x" +
-                                  ResultHex(platform::E_OUTOFMEMORY) + u"]");
-        throw init_error(
-            FailureText(118, u"CoCreateInstance DirectMusicPerformance", platform::E_OUTOFMEMORY));
+        FailCall<init_error>(u"DirectAudio: CoCreateInstance(CLSID_DirectMusicPerformance) に失敗", 118,
+                             u"CoCreateInstance DirectMusicPerformance", platform::E_OUTOFMEMORY);
     }
     loader_ = std::make_unique<std::filesystem::path>();
     std::error_code ec;
     std::filesystem::path directory = std::filesystem::current_path(ec);
     if (ec) {
-        LOG_LINE(kLogFailure,
-                 u"DirectAudio: SetSearchDirectory に失敗[0x" + ResultHex(platform::E_FAIL) + u"]");
-        throw init_error(FailureText(118, u"SetSearchDirectory", platform::E_FAIL));
+        FailCall<init_error>(u"DirectAudio: SetSearchDirectory に失敗", 118, u"SetSearchDirectory",
+                             platform::E_FAIL);
     }
     *loader_ = std::move(directory);
 }
@@ -114,14 +124,14 @@ void DirectAudio::CreateDirectMusic() {
 void DirectAudio::LoadSegments() {}
 
 void DirectAudio::FailLoad(const std::u16string& call, unsigned int message, platform::Result result,
-                           int logLevel) {
-    LOG_LINE(logLevel, u"DirectAudio: " + call + u" に失敗[0x" + ResultHex(result) + u"]");
-    throw file_error(FailureText(message, call, result));
+                           LogLevel logLevel, const platform::SourceLocation& where) {
+    LogAndThrow(u"DirectAudio: " + call + u" に失敗[0x" + ResultHex(result) + u"]",
+                file_error(FailureText(message, call, result)), logLevel, where);
 }
 
 DirectAudio::Segment* DirectAudio::LoadSegment(const std::u16string& path) {
     if (!performance_ || !loader_) {
-        FailLoad(u"LoadObjectFromFile", 120, platform::CO_E_NOTINITIALIZED, 2);
+        FailLoad(u"LoadObjectFromFile", 120, platform::CO_E_NOTINITIALIZED, kLogStep);
     }
     auto segment = std::make_unique<Segment>();
     segment->tag_ = Mixer::NewTag();
@@ -144,9 +154,9 @@ DirectAudio::Segment* DirectAudio::LoadSegment(const std::u16string& path) {
         }
     } catch (const platform::AudioError& e) {
         LOG_LINE(kLogStep, u"DirectAudio: " + path + u": " + e.what());
-        FailLoad(u"LoadObjectFromFile", 120, static_cast<platform::Result>(e.Code()), 2);
+        FailLoad(u"LoadObjectFromFile", 120, static_cast<platform::Result>(e.Code()), kLogStep);
     } catch (const std::bad_alloc&) {
-        FailLoad(u"LoadObjectFromFile", 120, platform::E_OUTOFMEMORY, 2);
+        FailLoad(u"LoadObjectFromFile", 120, platform::E_OUTOFMEMORY, kLogStep);
     }
     segment->standardMidi_ = LowerExtension(path) == u"mid";
     // Preparing a song is loading the synthesiser's instruments. Without them the song cannot sound:
@@ -156,9 +166,9 @@ DirectAudio::Segment* DirectAudio::LoadSegment(const std::u16string& path) {
             segment->synth_ = performance_->GetMidiSynth();
         } catch (const platform::AudioError& e) {
             LOG_LINE(kLogFailure, u"DirectAudio: " + std::u16string(e.what()));
-            FailLoad(u"Download", 121, static_cast<platform::Result>(e.Code()), 1);
+            FailLoad(u"Download", 121, static_cast<platform::Result>(e.Code()), kLogFailure);
         } catch (const std::bad_alloc&) {
-            FailLoad(u"Download", 121, platform::E_OUTOFMEMORY, 1);
+            FailLoad(u"Download", 121, platform::E_OUTOFMEMORY, kLogFailure);
         }
     }
     std::lock_guard<std::mutex> lock(listMutex_);
@@ -217,8 +227,7 @@ void DirectAudio::CreateDirectSound() {
     try {
         directSound_ = Engine();
     } catch (const std::bad_alloc&) {
-        LOG_LINE(kLogFailure, u"DirectSound: DirectSoundCreate8 に失敗");
-        throw init_error(GetCommonMessage(119));
+        LogAndThrow(u"DirectSound: DirectSoundCreate8 に失敗", init_error(GetCommonMessage(119)));
     }
 }
 
@@ -237,8 +246,7 @@ DirectAudio::SoundBuffer* DirectAudio::CreateSoundBuffer(int bytes, int channels
     const bool valid = directSound_ && bytes >= 4 && bytes <= 0x0FFFFFFF &&
                        platform::PcmClip::IsSupported(channels, samplesPerSecond, bitsPerSample);
     if (!valid) {
-        LOG_LINE(kLogFailure, u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。");
-        throw exec_error(GetCommonMessage(119));
+        FailBufferCreation();
     }
     try {
         // Silence: the middle value for unsigned 8-bit samples, zero for the signed widths.
@@ -246,8 +254,7 @@ DirectAudio::SoundBuffer* DirectAudio::CreateSoundBuffer(int bytes, int channels
         buffer->clip_ = platform::PcmClip::FromBytes(buffer->bytes_.data(), buffer->bytes_.size(), channels,
                                                      samplesPerSecond, bitsPerSample);
     } catch (const std::bad_alloc&) {
-        LOG_LINE(kLogFailure, u"DirectSound: DIRECTSOUNDBUFFER の作成に失敗しました。");
-        throw exec_error(GetCommonMessage(119));
+        FailBufferCreation();
     }
     buffer->tag_ = Mixer::NewTag();
     buffer->engine_ = directSound_;
@@ -261,8 +268,7 @@ long DirectAudio::FillSoundBuffer(SoundBuffer* buffer, const Sound& sound) {
     const std::uint32_t size = sound.GetDataSize();
     const unsigned char* samples = sound.GetSamples();
     if (buffer == nullptr || samples == nullptr || size == 0 || size > buffer->description_.bufferBytes) {
-        LOG_LINE(kLogFailure, u"DirectSound: バッファの初期化に失敗しました。");
-        throw exec_error(GetCommonMessage(124));
+        FailBufferFill();
     }
     const WaveFormat& format = buffer->description_.format;
     std::lock_guard<std::mutex> lock(buffer->mutex_);
@@ -276,8 +282,7 @@ long DirectAudio::FillSoundBuffer(SoundBuffer* buffer, const Sound& sound) {
         buffer->clip_ = clip;
         buffer->engine_->GetMixer().SetClip(buffer->tag_, std::move(clip));
     } catch (const std::bad_alloc&) {
-        LOG_LINE(kLogFailure, u"DirectSound: バッファの初期化に失敗しました。");
-        throw exec_error(GetCommonMessage(124));
+        FailBufferFill();
     }
     return 0;
 }

@@ -140,7 +140,11 @@ protected:
 
 private:
     std::shared_ptr<platform::AudioEngine> Engine();
-    void FailLoad(const std::u16string& call, unsigned int message, platform::Result result, int logLevel);
+    // Logs "DirectAudio: " + call + " に失敗[0x" + code + "]" at `logLevel` as a line of the
+    // caller's place and throws file_error with FailureText(message, call, result).
+    [[noreturn]] void FailLoad(const std::u16string& call, unsigned int message, platform::Result result,
+                               LogLevel logLevel,
+                               const platform::SourceLocation& where = platform::SourceLocation::current());
 
     std::shared_ptr<platform::AudioEngine> engineChoice_; // null: the shared engine
 };

@@ -56,16 +56,6 @@ DirectDraw::DirectDraw() = default;
 
 DirectDraw::~DirectDraw() = default;
 
-void DirectDraw::Fail(bool initError, const std::u16string& logText, unsigned int message,
-                      const std::u16string& call, platform::Result result) {
-    LOG_LINE(kLogFailure, logText + u"[0x" + ResultHex(result) + u"]");
-    const std::u16string text = FailureText(message, call, result);
-    if (initError) {
-        throw init_error(text);
-    }
-    throw exec_error(text);
-}
-
 void DirectDraw::Init(const DirectXConfig& config) {
     LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 初期化開始");
     const auto& record = ConfigRecord<DirectDrawConfig>(config, u"DirectDraw");
@@ -110,7 +100,7 @@ void DirectDraw::Create() {
     const std::optional<platform::Guid> driver = ChosenDriver();
     platform::Result result = platform::DisplayObject::Create(driver ? &*driver : nullptr, directDraw);
     if (platform::Failed(result)) {
-        Fail(true, u"DirectDraw: DirectDrawCreate に失敗", 134, u"DirectDrawCreate", result);
+        FailCall<init_error>(u"DirectDraw: DirectDrawCreate に失敗", 134, u"DirectDrawCreate", result);
     }
     LOG_LINE(kLogStep, u"DirectDraw: DirectDraw 作成成功");
     // Our display object is the newest interface itself: there is no older one to ask it of.
@@ -120,8 +110,9 @@ void DirectDraw::Create() {
         result = directDraw->SetCooperativeLevel(GetHWnd(), platform::DisplayObject::kExclusive |
                                                                 platform::DisplayObject::kFullScreen);
         if (platform::Failed(result)) {
-            Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に失敗", 134,
-                 u"SetCooperativeLevel", result);
+            FailCall<init_error>(
+                u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に失敗", 134,
+                u"SetCooperativeLevel", result);
         }
         LOG_LINE(kLogStep, u"DirectDraw: SetCooperativeLevel(DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) に成功");
         bool modeSet = false;
@@ -135,30 +126,30 @@ void DirectDraw::Create() {
             }
         }
         if (!modeSet) {
-            Fail(true,
-                 u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " + IntToString(height) +
-                     u") に失敗",
-                 135, u"DirectDraw", result);
+            FailCall<init_error>(u"DirectDraw: SetDisplayMode(" + IntToString(width) + u", " +
+                                     IntToString(height) + u") に失敗",
+                                 135, u"DirectDraw", result);
         }
     } else {
         result = directDraw->SetCooperativeLevel(GetHWnd(), platform::DisplayObject::kNormal);
         if (platform::Failed(result)) {
-            Fail(true, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に失敗", 134, u"SetCooperativeLevel",
-                 result);
+            FailCall<init_error>(u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に失敗", 134,
+                                 u"SetCooperativeLevel", result);
         }
         LOG_LINE(kLogStep, u"DirectDraw: SetCooperativeLevel(DDSCL_NORMAL) に成功");
     }
 
     result = directDraw->CreatePrimarySurface(fullScreen ? 1 : 0, primarySurface);
     if (platform::Failed(result)) {
-        Fail(true, u"DirectDraw: CreateSurface に失敗", 134, u"CreateSurface", result);
+        FailCall<init_error>(u"DirectDraw: CreateSurface に失敗", 134, u"CreateSurface", result);
     }
     LOG_LINE(kLogStep, u"DirectDraw: CreateSurface に成功");
 
     if (fullScreen) {
         result = primarySurface->GetAttachedSurface(backSurface);
         if (platform::Failed(result)) {
-            Fail(true, u"DirectDraw: GetAttachedSurface に失敗", 134, u"GetAttachedSurface", result);
+            FailCall<init_error>(u"DirectDraw: GetAttachedSurface に失敗", 134, u"GetAttachedSurface",
+                                 result);
         }
         LOG_LINE(kLogStep, u"DirectDraw: オフスクリーンサーフェス作成成功");
         return;
@@ -166,20 +157,20 @@ void DirectDraw::Create() {
 
     result = directDraw->CreateSurface(width, height, windowedBackSurface);
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: CreateSurface に失敗", 134, u"CreateSurface", result);
+        FailCall<exec_error>(u"DirectDraw: CreateSurface に失敗", 134, u"CreateSurface", result);
     }
     backSurface = windowedBackSurface.get();
     result = directDraw->CreateClipper(clipper);
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: CreateClipper に失敗", 134, u"CreateClipper", result);
+        FailCall<exec_error>(u"DirectDraw: CreateClipper に失敗", 134, u"CreateClipper", result);
     }
     result = clipper->SetHWnd(GetHWnd());
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: Clipper::SetHWnd に失敗", 134, u"SetHWnd", result);
+        FailCall<exec_error>(u"DirectDraw: Clipper::SetHWnd に失敗", 134, u"SetHWnd", result);
     }
     result = primarySurface->SetClipper(clipper.get());
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: SetClipper に失敗", 134, u"SetClipper", result);
+        FailCall<exec_error>(u"DirectDraw: SetClipper に失敗", 134, u"SetClipper", result);
     }
     LOG_LINE(kLogStep, u"DirectDraw: オフスクリーンサーフェス，クリッパー作成成功");
 }
@@ -199,14 +190,14 @@ void DirectDraw::Present() {
                                             ? primarySurface->BltFast(0, 0, *backSurface, whole)
                                             : platform::DDERR_INVALIDOBJECT;
         if (platform::Failed(result)) {
-            Fail(false, u"DirectDraw: Flip に失敗", 133, u"Flip", result);
+            FailCall<exec_error>(u"DirectDraw: Flip に失敗", 133, u"Flip", result);
         }
         return;
     }
     const platform::Result result = primarySurface && backSurface ? primarySurface->Blt(*backSurface, whole)
                                                                   : platform::DDERR_INVALIDOBJECT;
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: Blt に失敗", 133, u"Blt", result);
+        FailCall<exec_error>(u"DirectDraw: Blt に失敗", 133, u"Blt", result);
     }
 }
 
@@ -214,7 +205,7 @@ void DirectDraw::Fill(platform::Surface* surface, uint32_t colour) {
     const platform::Result result =
         surface != nullptr ? surface->Fill(colour) : platform::DDERR_INVALIDPARAMS;
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: Blt に失敗", 133, u"Blt", result);
+        FailCall<exec_error>(u"DirectDraw: Blt に失敗", 133, u"Blt", result);
     }
 }
 
@@ -231,7 +222,7 @@ platform::Surface* DirectDraw::CreateOffscreen(int32_t surfaceWidth, int32_t sur
                                         ? directDraw->CreateSurface(surfaceWidth, surfaceHeight, surface)
                                         : platform::DDERR_INVALIDOBJECT;
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: CreateSurface に失敗", 133, u"CreateSurface", result);
+        FailCall<exec_error>(u"DirectDraw: CreateSurface に失敗", 133, u"CreateSurface", result);
     }
     offscreens.push_back(std::move(surface));
     return offscreens.back().get();
@@ -240,15 +231,14 @@ platform::Surface* DirectDraw::CreateOffscreen(int32_t surfaceWidth, int32_t sur
 platform::Result DirectDraw::DrawImage(platform::Surface* surface, const Image& image, int32_t areaWidth,
                                        int32_t areaHeight, bool center, bool tile) {
     if (center && tile) {
-        LOG_LINE(kLogFailure, u"定義されていない動作です。[center & tile]");
-        throw exec_error(GetCommonMessage(136));
+        LogAndThrow(u"定義されていない動作です。[center & tile]", exec_error(GetCommonMessage(136)));
     }
     if (surface == nullptr) {
-        Fail(false, u"DirectDraw: GetDC に失敗", 133, u"GetDC", platform::DDERR_INVALIDPARAMS);
+        FailCall<exec_error>(u"DirectDraw: GetDC に失敗", 133, u"GetDC", platform::DDERR_INVALIDPARAMS);
     }
     DrawingContext dc(*surface);
     if (platform::Failed(dc.Result())) {
-        Fail(false, u"DirectDraw: GetDC に失敗", 133, u"GetDC", dc.Result());
+        FailCall<exec_error>(u"DirectDraw: GetDC に失敗", 133, u"GetDC", dc.Result());
     }
     if (areaWidth == 0) {
         areaWidth = image.GetWidth();
@@ -330,18 +320,18 @@ void DirectDraw::Restore() {
     }
     platform::Result result = primarySurface->Restore();
     if (platform::Failed(result)) {
-        Fail(false, u"DirectDraw: Restore に失敗", 133, u"Restore", result);
+        FailCall<exec_error>(u"DirectDraw: Restore に失敗", 133, u"Restore", result);
     }
     if (windowedBackSurface && windowedBackSurface->IsLost() == platform::DDERR_SURFACELOST) {
         result = windowedBackSurface->Restore();
         if (platform::Failed(result)) {
-            Fail(false, u"DirectDraw: Restore に失敗", 133, u"Restore", result);
+            FailCall<exec_error>(u"DirectDraw: Restore に失敗", 133, u"Restore", result);
         }
     }
     for (const auto& surface : offscreens) {
         result = surface->Restore();
         if (platform::Failed(result)) {
-            Fail(false, u"DirectDraw: Restore に失敗", 133, u"Restore", result);
+            FailCall<exec_error>(u"DirectDraw: Restore に失敗", 133, u"Restore", result);
         }
     }
     Clear();

@@ -110,8 +110,4 @@ protected:
     std::unique_ptr<platform::Surface> windowedBackSurface;
     // The off-screen surfaces in creation order.
     std::vector<std::unique_ptr<platform::Surface>> offscreens;
-
-private:
-    [[noreturn]] static void Fail(bool initError, const std::u16string& logText, unsigned int message,
-                                  const std::u16string& call, platform::Result result);
 };

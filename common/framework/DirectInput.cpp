@@ -44,11 +44,6 @@ DirectInput::~DirectInput() {
     }
 }
 
-void DirectInput::Fail(const std::u16string& logText, const std::u16string& call, platform::Result result) {
-    LOG_LINE(kLogFailure, logText + u"[0x" + ResultHex(result) + u"]");
-    throw init_error(FailureText(125, call, result));
-}
-
 void DirectInput::Init(const DirectXConfig& config) {
     LOG_LINE(kLogStep, u"DirectInput: DirectInput 初期化開始");
     bufferSize = ConfigRecord<DirectInputConfig>(config, u"DirectInput").bufferSize;
@@ -116,54 +111,46 @@ void DirectInput::ReadKeyRepeat() {
     }
 }
 
+void DirectInput::CreateInputDevice(platform::InputDevice::Kind kind,
+                                    std::unique_ptr<platform::InputDevice>& device, uint32_t records,
+                                    const std::u16string& deviceName, const std::u16string& formatName,
+                                    const std::u16string& levelName) {
+    platform::Result result = directInput->CreateDevice(kind, device);
+    if (platform::Failed(result)) {
+        FailCall<init_error>(u"DirectInput: CreateDevice 失敗", 125, u"CreateDevice " + deviceName, result);
+    }
+    LOG_LINE(kLogStep, u"DirectInput: CreateDevice 成功");
+    result = device->SetDataFormat(kind);
+    if (platform::Failed(result)) {
+        FailCall<init_error>(u"DirectInput: SetDataFormat 失敗", 125, u"SetDataFormat " + formatName, result);
+    }
+    LOG_LINE(kLogStep, u"DirectInput: SetDataFormat 成功");
+    result = device->SetCooperativeLevel(GetHWnd(), kCooperativeLevel);
+    if (platform::Failed(result)) {
+        FailCall<init_error>(u"DirectInput: SetCooperativeLevel(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) 失敗",
+                             125, u"SetCooperativeLevel " + levelName, result);
+    }
+    LOG_LINE(kLogStep, u"DirectInput: SetCooperativeLevel 成功");
+    device->SetBufferSize(records);
+}
+
 void DirectInput::Create() {
     platform::Result result = platform::InputSystem::Create(GetClock(), directInput);
     if (platform::Failed(result)) {
-        Fail(u"DirectInput: DirectInputCreate に失敗", u"DirectInputCreate", result);
+        FailCall<init_error>(u"DirectInput: DirectInputCreate に失敗", 125, u"DirectInputCreate", result);
     }
     LOG_LINE(kLogStep, u"DirectInput: DirectInput 作成成功");
     const uint32_t records = static_cast<uint32_t>(std::max(bufferSize, 0));
 
     LOG_LINE(kLogStep, u"DirectInput: キーボードデバイスの作成開始");
-    result = directInput->CreateDevice(platform::InputDevice::Kind::Keyboard, keyboard);
-    if (platform::Failed(result)) {
-        Fail(u"DirectInput: CreateDevice 失敗", u"CreateDevice SysKeyboard", result);
-    }
-    LOG_LINE(kLogStep, u"DirectInput: CreateDevice 成功");
-    result = keyboard->SetDataFormat(platform::InputDevice::Kind::Keyboard);
-    if (platform::Failed(result)) {
-        Fail(u"DirectInput: SetDataFormat 失敗", u"SetDataFormat DIKeyboard", result);
-    }
-    LOG_LINE(kLogStep, u"DirectInput: SetDataFormat 成功");
-    result = keyboard->SetCooperativeLevel(GetHWnd(), kCooperativeLevel);
-    if (platform::Failed(result)) {
-        Fail(u"DirectInput: SetCooperativeLevel(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) 失敗",
-             u"SetCooperativeLevel Keyboard", result);
-    }
-    LOG_LINE(kLogStep, u"DirectInput: SetCooperativeLevel 成功");
-    keyboard->SetBufferSize(records);
+    CreateInputDevice(platform::InputDevice::Kind::Keyboard, keyboard, records, u"SysKeyboard", u"DIKeyboard",
+                      u"Keyboard");
     keyboardBuffer_.assign(records, platform::KeyEvent{});
     ReadKeyRepeat();
     LOG_LINE(kLogStep, u"DirectInput: キーボードデバイスの作成終了");
 
     LOG_LINE(kLogStep, u"DirectInput: マウスデバイスの作成開始");
-    result = directInput->CreateDevice(platform::InputDevice::Kind::Mouse, mouse);
-    if (platform::Failed(result)) {
-        Fail(u"DirectInput: CreateDevice 失敗", u"CreateDevice SysMouse", result);
-    }
-    LOG_LINE(kLogStep, u"DirectInput: CreateDevice 成功");
-    result = mouse->SetDataFormat(platform::InputDevice::Kind::Mouse);
-    if (platform::Failed(result)) {
-        Fail(u"DirectInput: SetDataFormat 失敗", u"SetDataFormat DIMouse", result);
-    }
-    LOG_LINE(kLogStep, u"DirectInput: SetDataFormat 成功");
-    result = mouse->SetCooperativeLevel(GetHWnd(), kCooperativeLevel);
-    if (platform::Failed(result)) {
-        Fail(u"DirectInput: SetCooperativeLevel(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) 失敗",
-             u"SetCooperativeLevel Mouse", result);
-    }
-    LOG_LINE(kLogStep, u"DirectInput: SetCooperativeLevel 成功");
-    mouse->SetBufferSize(records);
+    CreateInputDevice(platform::InputDevice::Kind::Mouse, mouse, records, u"SysMouse", u"DIMouse", u"Mouse");
     mouseBuffer_.assign(records, platform::KeyEvent{});
     LOG_LINE(kLogStep, u"DirectInput: マウスデバイスの作成終了");
 
@@ -171,8 +158,8 @@ void DirectInput::Create() {
         LOG_LINE(kLogStep, u"DirectInput: 入力スレッドの開始");
         stopEvent_ = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
         if (!inputThread_.Start([this] { InputThread(); })) {
-            LOG_LINE(kLogFailure, u"DirectInput: 入力スレッドの開始に失敗");
-            throw init_error(FailureText(125, u"_beginthreadex"));
+            LogAndThrow(u"DirectInput: 入力スレッドの開始に失敗",
+                        init_error(FailureText(125, u"_beginthreadex")));
         }
         inputThreadStarted_ = true;
     }

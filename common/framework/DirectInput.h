@@ -128,8 +128,12 @@ private:
 
     void ReadKeyRepeat();
     void AddRepeats(uint32_t& count);
-    [[noreturn]] static void Fail(const std::u16string& logText, const std::u16string& call,
-                                  platform::Result result);
+    // Creates the keyboard or the mouse device with its data format, cooperative level and buffer
+    // of `records` records; the names complete the calls' names in the failure texts. Throws
+    // init_error (125).
+    void CreateInputDevice(platform::InputDevice::Kind kind, std::unique_ptr<platform::InputDevice>& device,
+                           uint32_t records, const std::u16string& deviceName,
+                           const std::u16string& formatName, const std::u16string& levelName);
 
     std::vector<platform::KeyEvent> keyboardBuffer_;
     std::vector<platform::KeyEvent> mouseBuffer_;

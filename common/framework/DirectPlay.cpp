@@ -25,11 +25,11 @@ constexpr uint32_t kConnectPoll = 500;
 constexpr std::size_t kHostNameLength = 1023;
 constexpr std::size_t kSessionNameLength = 259;
 
-bool Traced(int level) {
+bool Traced(LogLevel level) {
     return g_logWriter != nullptr && level <= g_logWriter->threshold;
 }
 
-void DumpBytes(const void* record, std::size_t size, int level) {
+void DumpBytes(const void* record, std::size_t size, LogLevel level) {
     const auto* begin = static_cast<const unsigned char*>(record);
     LogHexDump(begin, begin + size, g_logWriter, u"" __FILE__, __LINE__, level);
 }
@@ -60,14 +60,12 @@ void DirectPlay::Initialize() {
     LOG_LINE(kLogStep, u"DirectPlay: 初期化開始");
     peer = CreatePeer();
     if (!peer) {
-        LOG_LINE(kLogFailure,
-                 u"DirectPlay: DirectPlay8Peer の作成に失敗[0x" + ResultHex(DPNERR_OUTOFMEMORY) + u"]");
-        throw init_error(FailureText(142, u"CoCreateInstance", DPNERR_OUTOFMEMORY));
+        FailCall<init_error>(u"DirectPlay: DirectPlay8Peer の作成に失敗", 142, u"CoCreateInstance",
+                             DPNERR_OUTOFMEMORY);
     }
     const HRESULT result = peer->Initialize(this, &DirectPlay::MessageCallback, 0);
     if (platform::Failed(result)) {
-        LOG_LINE(kLogFailure, u"DirectPlay: DirectPlay Initialize 失敗[0x" + ResultHex(result) + u"]");
-        throw init_error(FailureText(142, u"Initialize", result));
+        FailCall<init_error>(u"DirectPlay: DirectPlay Initialize 失敗", 142, u"Initialize", result);
     }
     LOG_LINE(kLogStep, u"DirectPlay: 初期化完了");
 }
@@ -93,8 +91,7 @@ bool DirectPlay::SetServer(platform::Guid provider) {
     DPN_SP_CAPS caps;
     const HRESULT result = peer ? peer->GetSPCaps(provider, caps, 0) : DPNERR_UNINITIALIZED;
     if (platform::Failed(result)) {
-        LOG_LINE(kLogFailure, u"DirectPlay: GetSPCaps[0x" + ResultHex(result) + u"]");
-        throw exec_error(FailureText(143, u"GetSPCaps", result));
+        FailCall<exec_error>(u"DirectPlay: GetSPCaps", 143, u"GetSPCaps", result);
     }
     expireInterval = 3 * caps.dwDefaultEnumRetryInterval;
     LOG_LINE(kLogStep,
@@ -104,8 +101,7 @@ bool DirectPlay::SetServer(platform::Guid provider) {
         *address = std::make_unique<SessionAddress>();
         const HRESULT set = (*address)->SetSP(provider);
         if (platform::Failed(set)) {
-            LOG_LINE(kLogFailure, u"DirectPlay: SetSP[0x" + ResultHex(set) + u"]");
-            throw exec_error(FailureText(143, u"SetSP", set));
+            FailCall<exec_error>(u"DirectPlay: SetSP", 143, u"SetSP", set);
         }
     }
     LOG_LINE(kLogStep, u"DirectPlay: SetServer 終了");
@@ -137,6 +133,35 @@ void DirectPlay::Reset() {
     DirectPlay::Initialize();
 }
 
+void DirectPlay::AddPort(SessionAddress* address, const platform::SourceLocation& where) {
+    const uint32_t value = static_cast<uint32_t>(port);
+    const HRESULT result =
+        address != nullptr ? address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD)
+                           : DPNERR_UNINITIALIZED;
+    if (platform::Failed(result)) {
+        FailCall<exec_error>(u"DirectPlay: AddComponent(port) に失敗", 144, u"AddComponent", result, where);
+    }
+}
+
+DirectPlay::HRESULT DirectPlay::SetPlayerName() {
+    const std::u16string playerName = GetPlayerName();
+    DPN_PLAYER_INFO player;
+    player.dwInfoFlags = DPNINFO_NAME;
+    player.pwszName = playerName.c_str();
+    return peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
+}
+
+void DirectPlay::LogConnectFailure(const std::u16string& reason, const platform::SourceLocation& where) {
+    WriteLog(where, u"DirectPlay: Connect 失敗", kLogFailure);
+    WriteLog(where, u"DirectPlay: 理由[" + reason + u"]", kLogFailure);
+}
+
+void DirectPlay::FailConnect(const std::u16string& reason, const std::u16string& text,
+                             const platform::SourceLocation& where) {
+    LogConnectFailure(reason, where);
+    throw exec_error(text);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hosting
 
@@ -145,23 +170,11 @@ void DirectPlay::CreateSession() {
     isHost = true;
     if (usePort) {
         LOG_LINE(kLogStep, u"DirectPlay: ポート[" + IntToString(port) + u"]");
-        const uint32_t value = static_cast<uint32_t>(port);
-        const HRESULT result = deviceAddress ? deviceAddress->AddComponent(DPNA_KEY_PORT, &value,
-                                                                           sizeof value, DPNA_DATATYPE_DWORD)
-                                             : DPNERR_UNINITIALIZED;
-        if (platform::Failed(result)) {
-            LOG_LINE(kLogFailure, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
-            throw exec_error(FailureText(144, u"AddComponent", result));
-        }
+        AddPort(deviceAddress.get());
     }
-    const std::u16string playerName = GetPlayerName();
-    DPN_PLAYER_INFO player;
-    player.dwInfoFlags = DPNINFO_NAME;
-    player.pwszName = playerName.c_str();
-    HRESULT result = peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
+    HRESULT result = SetPlayerName();
     if (platform::Failed(result)) {
-        LOG_LINE(kLogFailure, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
-        throw exec_error(FailureText(144, u"SetPeerInfo", result));
+        FailCall<exec_error>(u"DirectPlay: SetPeerInfo に失敗", 144, u"SetPeerInfo", result);
     }
     const std::u16string sessionName = GetSessionName();
     DPN_APPLICATION_DESC description;
@@ -171,17 +184,15 @@ void DirectPlay::CreateSession() {
     description.pwszSessionName = sessionName.c_str();
     LOG_LINE(kLogDetail, u"AppDesc");
     LOG_LINE(kLogDetail, kAppDescLine);
-    DumpBytes(&description, sizeof description, 3);
+    DumpBytes(&description, sizeof description, kLogDetail);
     LOG_LINE(kLogDetail, kAppDescLine);
     if (!deviceAddress) {
-        LOG_LINE(kLogFailure, u"DirectPlay: Host に失敗[0x" + ResultHex(DPNERR_INVALIDDEVICEADDRESS) + u"]");
-        throw exec_error(FailureText(144, u"Host", DPNERR_INVALIDDEVICEADDRESS));
+        FailCall<exec_error>(u"DirectPlay: Host に失敗", 144, u"Host", DPNERR_INVALIDDEVICEADDRESS);
     }
     LOG_LINE(kLogDetail, u"DeviceAddress[" + deviceAddress->GetURL() + u"]");
     result = peer->Host(description, *deviceAddress, DPNHOST_OKTOQUERYFORADDRESSING);
     if (platform::Failed(result)) {
-        LOG_LINE(kLogFailure, u"DirectPlay: Host に失敗[0x" + ResultHex(result) + u"]");
-        throw exec_error(FailureText(144, u"Host", result));
+        FailCall<exec_error>(u"DirectPlay: Host に失敗", 144, u"Host", result);
     }
     std::vector<std::unique_ptr<SessionAddress>> addresses;
     if (peer->GetLocalHostAddresses(addresses, 0) == DPN_OK) {
@@ -203,31 +214,22 @@ void DirectPlay::EnumSessions() {
     DPN_APPLICATION_DESC description;
     description.guidApplication = GetApplicationGuid();
     if (!hostAddress || !deviceAddress || !peer) {
-        LOG_LINE(kLogFailure, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(DPNERR_UNINITIALIZED) + u"]");
-        throw exec_error(FailureText(144, u"EnumHosts", DPNERR_UNINITIALIZED));
+        FailCall<exec_error>(u"DirectPlay: EnumHosts に失敗", 144, u"EnumHosts", DPNERR_UNINITIALIZED);
     }
     if (!hostName.empty()) {
         const HRESULT result = hostAddress->AddComponent(
             DPNA_KEY_HOSTNAME, hostName.c_str(),
             static_cast<uint32_t>((hostName.size() + 1) * sizeof(char16_t)), DPNA_DATATYPE_STRING);
         if (platform::Failed(result)) {
-            LOG_LINE(kLogFailure, u"DirectPlay: AddComponent(address) に失敗[0x" + ResultHex(result) + u"]");
-            throw exec_error(FailureText(144, u"AddComponent", result));
+            FailCall<exec_error>(u"DirectPlay: AddComponent(address) に失敗", 144, u"AddComponent", result);
         }
         LOG_LINE(kLogStep, u"AddComponent(address) 完了");
     }
     if (usePort) {
         LOG_LINE(kLogStep, u"AddComponent(port) 開始");
         LOG_LINE(kLogStep, u"DirectPlay: ポート[" + IntToString(port) + u"]");
-        const uint32_t value = static_cast<uint32_t>(port);
-        for (SessionAddress* address : {hostAddress.get(), deviceAddress.get()}) {
-            const HRESULT result =
-                address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD);
-            if (platform::Failed(result)) {
-                LOG_LINE(kLogFailure, u"DirectPlay: AddComponent(port) に失敗[0x" + ResultHex(result) + u"]");
-                throw exec_error(FailureText(144, u"AddComponent", result));
-            }
-        }
+        AddPort(hostAddress.get());
+        AddPort(deviceAddress.get());
         LOG_LINE(kLogStep, u"AddComponent(port) 完了");
     }
     {
@@ -236,8 +238,7 @@ void DirectPlay::EnumSessions() {
         const HRESULT result = peer->EnumHosts(description, *hostAddress, *deviceAddress, INFINITE, 0,
                                                INFINITE, &handle, DPNENUMHOSTS_OKTOQUERYFORADDRESSING);
         if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
-            LOG_LINE(kLogFailure, u"DirectPlay: EnumHosts に失敗[0x" + ResultHex(result) + u"]");
-            throw exec_error(FailureText(144, u"EnumHosts", result));
+            FailCall<exec_error>(u"DirectPlay: EnumHosts に失敗", 144, u"EnumHosts", result);
         }
         enumHandle = handle;
     }
@@ -251,7 +252,7 @@ HRESULT DirectPlay::EnumHostsResponse(DPNMSG_ENUM_HOSTS_RESPONSE* message) {
     }
     LOG_LINE(kLogStep, u"DirectPlay: EnumHostsResponse 受信");
     const DPN_APPLICATION_DESC& received = *message->pApplicationDescription;
-    sessionLock.Enter(__FILE__);
+    SessionListGuard guard(sessionLock);
     SessionInfo* entry = nullptr;
     for (SessionInfo& session : sessions) {
         if (session.description && session.description->guidInstance == received.guidInstance) {
@@ -288,7 +289,6 @@ HRESULT DirectPlay::EnumHostsResponse(DPNMSG_ENUM_HOSTS_RESPONSE* message) {
     }
     entry->name = entry->descriptionName;
     entry->valid = true;
-    sessionLock.Leave(__FILE__);
     return DPN_OK;
 }
 
@@ -298,7 +298,7 @@ void DirectPlay::ExpireSessions() {
         return;
     }
     const uint32_t now = GetClock().Now();
-    sessionLock.Enter(__FILE__);
+    SessionListGuard guard(sessionLock);
     for (SessionInfo& session : sessions) {
         // Unsigned difference: right across the clock's wrap.
         if (session.valid && now - session.lastSeen > expireInterval) {
@@ -307,7 +307,6 @@ void DirectPlay::ExpireSessions() {
             LOG_LINE(kLogStep, u"DirectPlay: Expire Sessions!");
         }
     }
-    sessionLock.Leave(__FILE__);
 }
 
 bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
@@ -317,12 +316,10 @@ bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
     }
     if (enumErrorEvent.Poll()) {
         enumErrorEvent.Reset();
-        LOG_LINE(kLogStep, u"DirectPlay: Enumエラー");
-        throw exec_error(GetCommonMessage(148));
+        LogAndThrow(u"DirectPlay: Enumエラー", exec_error(GetCommonMessage(148)), kLogStep);
     }
-    sessionLock.Enter(__FILE__);
+    SessionListGuard guard(sessionLock);
     if (!sessionsChanged) {
-        sessionLock.Leave(__FILE__);
         return false;
     }
     sessionsChanged = false;
@@ -332,7 +329,6 @@ bool DirectPlay::GetSessions(std::vector<SessionInfo*>& list) {
             list.push_back(&session);
         }
     }
-    sessionLock.Leave(__FILE__);
     return true;
 }
 
@@ -383,9 +379,9 @@ HRESULT DirectPlay::ConnectCompleteMsg(DPNMSG_CONNECT_COMPLETE* message) {
 void DirectPlay::StartConnectSession() {
     LOG_LINE(kLogStep, u"DirectPlay: StartConnectSession");
     connectPhaseEvent.Set();
-    if (!phaseHoldsLock_.load()) {
-        sessionLock.Enter(__FILE__);
-        phaseHoldsLock_ = true;
+    std::lock_guard<std::mutex> lock(phaseMutex_);
+    if (!phaseGuard_) {
+        phaseGuard_.emplace(sessionLock);
     }
 }
 
@@ -393,24 +389,18 @@ void DirectPlay::ConnectSession(SessionInfo& session) {
     LOG_LINE(kLogStep, u"DirectPlay: ConnectSession 開始");
     isHost = false;
     LOG_LINE(kLogStep, u"SetPeerInfo 開始");
-    const std::u16string playerName = GetPlayerName();
-    DPN_PLAYER_INFO player;
-    player.dwInfoFlags = DPNINFO_NAME;
-    player.pwszName = playerName.c_str();
-    HRESULT result = peer ? peer->SetPeerInfo(player, DPNSETPEERINFO_SYNC) : DPNERR_UNINITIALIZED;
+    HRESULT result = SetPlayerName();
     if (platform::Failed(result)) {
-        LOG_LINE(kLogFailure, u"DirectPlay: SetPeerInfo に失敗[0x" + ResultHex(result) + u"]");
-        throw exec_error(FailureText(148, u"SetPeerInfo", result));
+        FailCall<exec_error>(u"DirectPlay: SetPeerInfo に失敗", 148, u"SetPeerInfo", result);
     }
     LOG_LINE(kLogStep, u"SetPeerInfo 完了");
     if (!session.description || !session.hostAddress || !session.deviceAddress) {
         // Not an entry that a search filled: nothing to connect to.
-        LOG_LINE(kLogFailure, u"DirectPlay: Connect に失敗[0x" + ResultHex(DPNERR_INVALIDHOSTADDRESS) + u"]");
-        throw exec_error(FailureText(148, u"Connect", DPNERR_INVALIDHOSTADDRESS));
+        FailCall<exec_error>(u"DirectPlay: Connect に失敗", 148, u"Connect", DPNERR_INVALIDHOSTADDRESS);
     }
     LOG_LINE(kLogDetail, u"AppDesc");
     LOG_LINE(kLogDetail, kAppDescLine);
-    DumpBytes(session.description.get(), session.description->dwSize, 3);
+    DumpBytes(session.description.get(), session.description->dwSize, kLogDetail);
     LOG_LINE(kLogDetail, kAppDescLine);
     LOG_LINE(kLogDetail, u"HostAddress[" + session.hostAddress->GetURL() + u"]");
     LOG_LINE(kLogDetail, u"DeviceAddress[" + session.deviceAddress->GetURL() + u"]");
@@ -421,20 +411,19 @@ void DirectPlay::ConnectSession(SessionInfo& session) {
                            DPNCONNECT_OKTOQUERYFORADDRESSING);
     connectHandle = handle;
     if (result == DPNERR_HOSTREJECTEDCONNECTION) {
-        LOG_LINE(kLogFailure, u"DirectPlay: 理由[参加拒否]");
-        throw exec_error(GetCommonMessage(146));
+        LogAndThrow(u"DirectPlay: 理由[参加拒否]", exec_error(GetCommonMessage(146)));
     }
     if (platform::Failed(result) && result != DPNSUCCESS_PENDING) {
-        LOG_LINE(kLogFailure, u"DirectPlay: Connect に失敗[0x" + ResultHex(result) + u"]");
-        throw exec_error(FailureText(148, u"Connect", result));
+        FailCall<exec_error>(u"DirectPlay: Connect に失敗", 148, u"Connect", result);
     }
     LOG_LINE(kLogStep, u"DirectPlay: ConnectSession 終了");
 }
 
 void DirectPlay::EndConnectSession(bool wait) {
     // Only the guard this phase took is released: never more often than it was taken.
-    if (phaseHoldsLock_.exchange(false)) {
-        sessionLock.Leave(__FILE__);
+    {
+        std::lock_guard<std::mutex> lock(phaseMutex_);
+        phaseGuard_.reset();
     }
     connectPhaseEvent.Reset();
     if (!wait) {
@@ -446,10 +435,10 @@ void DirectPlay::EndConnectSession(bool wait) {
     while (!(connectCompleted && enumCompleted)) {
         clock.Sleep(kConnectPoll);
         if (clock.Now() - start > kConnectWait) {
-            LOG_LINE(kLogFailure, u"DirectPlay: Connect 失敗");
-            LOG_LINE(kLogFailure, u"DirectPlay: 理由[タイムアウト]");
             // The program gives this join up: cancel it, and leave a session it joined just now,
-            // so that a late acceptance cannot make this peer a member after all.
+            // so that a late acceptance cannot make this peer a member after all. The failure is
+            // logged before, so that the log tells why the session closes.
+            LogConnectFailure(u"タイムアウト");
             if (peer && connectHandle != 0 &&
                 peer->CancelAsyncOperation(connectHandle, 0) == DPNERR_CANNOTCANCEL) {
                 DirectPlay::Close();
@@ -458,23 +447,18 @@ void DirectPlay::EndConnectSession(bool wait) {
         }
     }
     LOG_LINE(kLogStep, u"PDPNMSG_CONNECT_COMPLETE & DPN_MSGID_ASYNC_OP_COMPLETE 完了");
-    sessionLock.Enter(__FILE__);
-    FreeSessionInfo();
-    sessionLock.Leave(__FILE__);
-    const HRESULT result = connectResult;
-    if (result == DPNERR_HOSTREJECTEDCONNECTION) {
-        connectCompleted = false;
-        enumCompleted = false;
-        LOG_LINE(kLogFailure, u"DirectPlay: Connect 失敗");
-        LOG_LINE(kLogFailure, u"DirectPlay: 理由[参加拒否]");
-        throw exec_error(GetCommonMessage(146));
+    {
+        SessionListGuard guard(sessionLock);
+        FreeSessionInfo();
     }
+    const HRESULT result = connectResult;
     if (result != DPN_OK) {
         connectCompleted = false;
         enumCompleted = false;
-        LOG_LINE(kLogFailure, u"DirectPlay: Connect 失敗");
-        LOG_LINE(kLogFailure, u"DirectPlay: 理由[0x" + ResultHex(result) + u"]");
-        throw exec_error(GetCommonMessage(147) + u"[" + ErrorName(result) + u"]。");
+        if (result == DPNERR_HOSTREJECTEDCONNECTION) {
+            FailConnect(u"参加拒否", GetCommonMessage(146));
+        }
+        FailConnect(u"0x" + ResultHex(result), GetCommonMessage(147) + u"[" + ErrorName(result) + u"]。");
     }
     connectResult = 0;
     LOG_LINE(kLogStep, u"EndConnectSession");
@@ -508,13 +492,13 @@ HRESULT DirectPlay::MessageCallback(void* context, uint32_t messageId, void* mes
 }
 
 HRESULT DirectPlay::DispatchMessage(uint32_t messageId, void* message) {
-    if (Traced(4)) {
+    if (Traced(kLogTrace)) {
         LOG_LINE(kLogTrace, u"Message ID[" + IntToString(static_cast<int32_t>(messageId)) + u"] Received");
         LOG_LINE(kLogTrace, u"--------------- Receive Message begin----------");
         if (message != nullptr) {
             uint32_t size = 0;
             std::memcpy(&size, message, sizeof size);
-            DumpBytes(message, size, 4);
+            DumpBytes(message, size, kLogTrace);
         }
         LOG_LINE(kLogTrace, u"--------------- Receive Message end------------");
     }

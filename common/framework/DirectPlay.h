@@ -7,6 +7,7 @@
 #include "common/framework/SessionListLock.h"
 #include "platform/Event.h"
 #include "platform/Guid.h"
+#include "platform/SourceLocation.h"
 #include "platform/session/SessionMessages.h"
 #include "platform/session/SessionPeer.h"
 
@@ -15,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,24 @@ protected:
 private:
     HRESULT HostMigrated(const platform::session::DPNMSG_HOST_MIGRATE& message);
 
-    // Whether this connect phase holds sessionLock.
-    std::atomic<bool> phaseHoldsLock_{false};
+    // Adds the port to `address` (null: the layer is not initialised); throws exec_error (144),
+    // logged as a line of the caller's place.
+    void AddPort(platform::session::SessionAddress* address,
+                 const platform::SourceLocation& where = platform::SourceLocation::current());
+    // Gives the session layer the player's name; the layer's result.
+    HRESULT SetPlayerName();
+    // Logs a join that failed: "DirectPlay: Connect 失敗", then "DirectPlay: 理由[" + reason + "]".
+    void LogConnectFailure(const std::u16string& reason,
+                           const platform::SourceLocation& where = platform::SourceLocation::current());
+    // Logs a join that failed as LogConnectFailure does, then throws exec_error with `text`.
+    [[noreturn]] void
+    FailConnect(const std::u16string& reason, const std::u16string& text,
+                const platform::SourceLocation& where = platform::SourceLocation::current());
+
+    // The guard a connect phase holds on sessionLock, from StartConnectSession to
+    // EndConnectSession (which may run on another thread); guarded by phaseMutex_.
+    std::optional<SessionListGuard> phaseGuard_;
+    std::mutex phaseMutex_;
     // Held while a search starts and while its completion is matched, so that a completion that
     // comes at once is matched to the handle being stored.
     std::mutex enumStartMutex_;

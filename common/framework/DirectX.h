@@ -1,11 +1,13 @@
 // The abstract base of every device part, its three exception kinds and its failure texts.
 #pragma once
 
-#include "common/foundation/myexception.h"
 #include "common/framework/DirectXConfig.h"
 #include "platform/Clock.h"
+#include "platform/LogWriter.h"
 #include "platform/ResultCode.h"
+#include "platform/SourceLocation.h"
 #include "platform/Window.h"
+#include "platform/myexception.h"
 
 #include <string>
 
@@ -62,6 +64,18 @@ public:
     static std::u16string FailureText(unsigned int message, const std::u16string& call);
     // A result code in lower-case hexadecimal without leading zeros, as log lines show it after "0x".
     static std::u16string ResultHex(platform::Result result);
+
+    // A failed call: logs `logText` + "[0x" + ResultHex(result) + "]" at the failure level as a
+    // line of the caller's place, then throws Error (init_error, exec_error...) with
+    // FailureText(message, call, result). Failures without a result code use LogAndThrow.
+    template <class Error>
+    [[noreturn]] static void
+    FailCall(const std::u16string& logText, unsigned int message, const std::u16string& call,
+             platform::Result result,
+             const platform::SourceLocation& where = platform::SourceLocation::current()) {
+        LogAndThrow(logText + u"[0x" + ResultHex(result) + u"]", Error(FailureText(message, call, result)),
+                    kLogFailure, where);
+    }
 
 protected:
     // The record of kind `Record` inside `config`; throws init_error (common message 136 and

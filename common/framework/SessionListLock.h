@@ -42,3 +42,16 @@ private:
     std::atomic<bool> held_{false};
     std::u16string name_;
 };
+
+// Holds a SessionListLock from construction to destruction, on one thread or handed on with the
+// object that owns it (a connect phase ends on another thread than it began).
+class SessionListGuard final {
+public:
+    explicit SessionListGuard(SessionListLock& lock) : lock_(lock) { lock_.Enter(); }
+    ~SessionListGuard() { lock_.Leave(); }
+    SessionListGuard(const SessionListGuard&) = delete;
+    SessionListGuard& operator=(const SessionListGuard&) = delete;
+
+private:
+    SessionListLock& lock_;
+};

@@ -5,10 +5,10 @@
 #include "common/foundation/ShiftJISTable.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/exec_error.h"
-#include "common/foundation/myexception.h"
 #include "game/core/Rule.h"
 #include "game/version/Version.h"
 #include "platform/LogWriter.h"
+#include "platform/myexception.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The failure of an audio platform call: a result code (the numbers the device parts report) and a cause.
 #pragma once
 
-#include "common/foundation/myexception.h"
 #include "platform/ResultCode.h"
+#include "platform/myexception.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "common/foundation/KanjiConvert.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 
 namespace {
 

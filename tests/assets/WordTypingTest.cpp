@@ -12,8 +12,8 @@
 #include "game/input/RomanCustom.h"
 #include "tests/assets/AssetPaths.h"
 #include "tests/assets/WordListCheck.h"
-#include "tests/game/input/TypingHelpers.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TypingHelpers.h"
 
 using WordTyping = typing::NodesFixture;
 

@@ -1,8 +1,8 @@
 // Fuzz target: the history file reader. What was read before a failure writes out, and the
 // written file reads back and writes again to the same bytes.
-#include "common/foundation/myexception.h"
 #include "game/core/History.h"
 #include "game/core/PellumConfig.h"
+#include "platform/myexception.h"
 
 #include <cstddef>
 #include <cstdint>

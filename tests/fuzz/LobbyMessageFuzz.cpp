@@ -1,10 +1,10 @@
 // Fuzz target: the lobby server's byte stream, read into lines and messages and handled by the
 // lobby connection as its receive thread does. Nothing may crash or read past a message, and the
 // reader's limits must hold.
-#include "common/foundation/myexception.h"
 #include "lobby/IdleSource.h"
 #include "lobby/LobbyConnect.h"
 #include "lobby/LobbyMessageReader.h"
+#include "platform/myexception.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // as it is (zlib stream and all), or the inflated content, compressed here first so that the
 // fuzzer reaches the record parser. Whatever loads must save and load back to the same records.
 #include "common/foundation/FileCoderCompress.h"
-#include "common/foundation/myexception.h"
 #include "game/core/MessageHolder.h"
 #include "game/version/PellumConst.h"
+#include "platform/myexception.h"
 #include "tests/game/core/ReplayTestSupport.h"
 
 #include <cstddef>

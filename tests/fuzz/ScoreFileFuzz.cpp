@@ -1,10 +1,10 @@
 // Fuzz target: the score file reader, fed the unscrambled CSV text (scrambled here first, so the
 // fuzzer works on the text itself). Whatever loads must write and read back to the same entries.
 #include "common/foundation/Crypt.h"
-#include "common/foundation/myexception.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "game/version/GameFixedValues.h"
+#include "platform/myexception.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,36 +2,14 @@
 // answer, for tests of connect time limits.
 #pragma once
 
-#include "tests/support/LoopbackServer.h"
-
-#include <chrono>
-#include <thread>
 #include <vector>
 
 // Listens on 127.0.0.1 with a queue of length 0 and fills the queue with connections of its own,
 // so the system drops every further request without an answer. Everything is closed with it.
 class UnansweringListener {
 public:
-    UnansweringListener() {
-        listener_ = LoopbackServer::Listen(0, port_);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port_));
-        for (int i = 0; i < 3; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            fillers_.push_back(fd);
-        }
-        // The fillers' handshakes complete in the background.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ~UnansweringListener() {
-        for (int fd : fillers_) {
-            ::close(fd);
-        }
-        ::close(listener_);
-    }
+    UnansweringListener();
+    ~UnansweringListener();
     UnansweringListener(const UnansweringListener&) = delete;
     UnansweringListener& operator=(const UnansweringListener&) = delete;
 

@@ -3,7 +3,7 @@
 
 #include "common/foundation/FilePath.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 #include "word_tools/shell/MessageBox.h"
 
 #include <algorithm>

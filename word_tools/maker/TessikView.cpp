@@ -3,7 +3,7 @@
 
 #include "common/desktop/CacheText.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 #include "word_tools/maker/EditDialog.h"
 #include "word_tools/maker/TessikCommands.h"
 #include "word_tools/maker/TessikConfig.h"

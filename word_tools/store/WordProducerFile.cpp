@@ -7,10 +7,10 @@
 #include "common/foundation/ShiftJISTable.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "game/version/GameFixedValues.h"
 #include "platform/LogWriter.h"
 #include "platform/Random.h"
+#include "platform/myexception.h"
 
 #include <algorithm>
 #include <fstream>

@@ -4,9 +4,9 @@
 #include "common/foundation/FilePath.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/myexception.h"
 #include "word_tools/viewer/MirrinView.h"
 #include "word_tools/viewer/MirrinWordList.h"
 

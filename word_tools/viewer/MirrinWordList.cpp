@@ -2,7 +2,7 @@
 #include "word_tools/viewer/MirrinWordList.h"
 
 #include "common/foundation/KanjiConvert.h"
-#include "common/foundation/myexception.h"
+#include "platform/myexception.h"
 #include "word_tools/store/WordProducerFile.h"
 
 namespace {

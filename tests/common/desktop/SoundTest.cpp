@@ -4,7 +4,7 @@
 #include "common/foundation/exec_error.h"
 #include "platform/audio/AudioEngine.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

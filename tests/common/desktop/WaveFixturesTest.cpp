@@ -5,7 +5,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/WaveFile.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -163,7 +163,7 @@ TEST(CSVFile, TableAccess) {
     EXPECT_EQ(csv.GetColumnCount(0), 0u);
     csv.AddColumn(0);
     csv.AddColumn(0);
-    csv.GetCell(0, 1) = u"x";
+    csv.GetCell(0, 1).push_back(u'x'); // the new cell is empty
     EXPECT_EQ(csv.GetColumnCount(0), 2u);
     EXPECT_EQ(csv.GetCell(0, 0), u"");
     EXPECT_EQ(std::as_const(csv).GetCell(0, 1), u"x");

@@ -3,7 +3,7 @@
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/HTTP.h"
 #include "tests/common/foundation/HTTPTestSupport.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
+#include "tests/support/NetworkTestSupport.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 

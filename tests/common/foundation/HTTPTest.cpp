@@ -4,8 +4,8 @@
 #include "common/foundation/CommonMessage.h"
 #include "platform/Random.h"
 #include "tests/common/foundation/HTTPTestSupport.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NetworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -48,8 +48,11 @@ TEST(IniFile, WhatIsWrittenReadsBackTheSame) {
         u"trailing  ", u"=starts with equals", u""};
     int n = 0;
     for (const std::u16string& v : values) {
-        file.SetValue(u"S" + std::u16string(1, static_cast<char16_t>(u'0' + n % 3)),
-                      u"key" + std::u16string(1, static_cast<char16_t>(u'a' + n)), v);
+        std::u16string section = u"S";
+        section.push_back(static_cast<char16_t>(u'0' + n % 3));
+        std::u16string key = u"key";
+        key.push_back(static_cast<char16_t>(u'a' + n));
+        file.SetValue(section, key, v);
         ++n;
     }
     std::istringstream in(Written(file));

@@ -1,17 +1,23 @@
 // The blocking TCP client against scripted loopback peers: receiving, sending, failures, time limits.
 #include "common/foundation/NetworkClientSync.h"
 #include "common/foundation/CommonMessage.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NetworkTestSupport.h"
 #include "tests/support/UnansweringListener.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -64,20 +70,8 @@ TEST(NetworkClientSync, ALargeSendArrivesWholeAndInOrder) {
     std::string received;
     {
         // Reads until the client closes; the server's destructor waits for that.
-        LoopbackServer server([&received](LoopbackServer&, int fd, int) {
-            char buffer[65536];
-            for (;;) {
-                pollfd entry{fd, POLLIN, 0};
-                if (::poll(&entry, 1, 5000) <= 0) {
-                    return;
-                }
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    return;
-                }
-                received.append(buffer, static_cast<size_t>(n));
-            }
-        });
+        LoopbackServer server(
+            [&received](LoopbackServer&, int fd, int) { received = LoopbackServer::ReadAll(fd); });
         NetworkState state;
         NetworkClientSync client;
         client.Connect(u"127.0.0.1", server.Port());

@@ -1,7 +1,7 @@
 // Network start-up and name resolution: both lookup paths, appending, failures and their texts.
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/CommonMessage.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
+#include "tests/support/NetworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

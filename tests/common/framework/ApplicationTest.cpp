@@ -3,6 +3,7 @@
 #include "tests/common/framework/RecordingApplication.h"
 
 #include "platform/TimerResolution.h"
+#include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
 #include "tests/support/LogCapture.h"
 
@@ -433,19 +434,23 @@ TEST(Application, QuittingWhileTheLoopsSleep) {
         app.FreeApplication();
         EXPECT_TRUE(log.Texts(2, "Application: 実行スレッド WaitForSingleObject").empty());
     }
-    // On the system clock at 2 frames a second: FreeApplication finds the loops asleep; each ends
-    // when its sleep is over, without a call (a loop that has ended by the time its turn comes is
-    // not waited for).
+    // At 2 frames a second: FreeApplication finds both loops in their first sleep of 497 ms; each
+    // ends when its sleep is over, without a call (a loop that has ended by the time its turn
+    // comes is not waited for). Virtual time moves on only once the quit is signalled: the window
+    // is asked to close right after that, and its close request moves the time a period on.
     {
         Rates rates(2, 2);
         LogCapture log;
+        platform::VirtualClock clock;
+        clock.HoldSleepers(true);
         RecordingWindow window;
-        RecordingApplication app(&window);
+        window.onClose = [&clock] { clock.Advance(500); };
+        RecordingApplication app(&window, clock);
         app.CreateApplication();
-        ASSERT_TRUE(log.WaitFor("Application DrawThread 開始"));
-        ASSERT_TRUE(log.WaitFor("Application ExecThread 開始"));
-        platform::SleepMs(50); // both are now in their first sleep of 497 ms
+        ASSERT_TRUE(clock.WaitForSleepers(2, 10000));
+        EXPECT_EQ(clock.SleptMs(), 2u * 497);
         app.FreeApplication();
+        EXPECT_EQ(window.Closes(), 1);
         EXPECT_TRUE(log.Texts(2, "Application: 描画スレッド WaitForSingleObject[2").empty())
             << "never a time-out";
         EXPECT_TRUE(log.Texts(2, "Application: 実行スレッド WaitForSingleObject[2").empty());
@@ -453,6 +458,7 @@ TEST(Application, QuittingWhileTheLoopsSleep) {
         EXPECT_EQ(log.Count("Application ExecThread 終了"), 1);
         EXPECT_EQ(app.draws.load(), 0);
         EXPECT_EQ(app.execs.load(), 0);
+        EXPECT_EQ(clock.SleepCalls(), 2) << "neither loop slept again";
     }
 }
 

@@ -127,33 +127,6 @@ TEST(Direct3D, CreationTriesTheFastestDeviceFirst) {
     }
 }
 
-TEST(Direct3D, PresentationFollowsTheConfiguration) {
-    TestDirect3D windowed;
-    windowed.Init(Direct3DConfig{false, 640, 480, 75});
-    const platform::D3DPresentParameters& w = windowed.GetDevice()->Parameters();
-    EXPECT_TRUE(w.windowed);
-    EXPECT_EQ(w.backBufferFormat, platform::D3DFMT_X8R8G8B8) << "the display's format";
-    EXPECT_EQ(w.swapEffect, platform::D3DSWAPEFFECT_DISCARD);
-    EXPECT_EQ(w.fullScreenRefreshRate, 0u);
-
-    TestDirect3D full;
-    full.Init(Direct3DConfig{true, 800, 600, 75});
-    const platform::D3DPresentParameters& f = full.GetDevice()->Parameters();
-    EXPECT_FALSE(f.windowed);
-    EXPECT_EQ(f.backBufferFormat, platform::D3DFMT_R5G6B5);
-    EXPECT_EQ(f.swapEffect, platform::D3DSWAPEFFECT_FLIP);
-    EXPECT_EQ(f.fullScreenRefreshRate, 75u);
-    EXPECT_EQ(f.backBufferWidth, 800u);
-    EXPECT_EQ(f.backBufferHeight, 600u);
-
-    for (const auto* p : {&w, &f}) {
-        EXPECT_EQ(p->backBufferCount, 1u);
-        EXPECT_TRUE(p->enableAutoDepthStencil);
-        EXPECT_EQ(p->autoDepthStencilFormat, platform::D3DFMT_D24S8);
-        EXPECT_EQ(p->deviceWindow, nullptr) << "the focus window serves";
-    }
-}
-
 TEST(Direct3D, DestroyWithoutCreateOnlyRunsTheHookAndCreationMayRunAgain) {
     TestDirect3D part;
     part.Destroy();

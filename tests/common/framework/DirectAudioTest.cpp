@@ -9,7 +9,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/Mixer.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 

@@ -6,8 +6,8 @@
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/Image.h"
 #include "platform/Utf8.h"
-#include "tests/platform/qt/TestWindow.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWindow.h"
 
 #include <QPainter>
 

@@ -5,8 +5,8 @@
 #include "common/foundation/CommonMessage.h"
 #include "platform/KeyboardRepeatNull.h"
 #include "platform/VirtualClock.h"
-#include "tests/platform/qt/TestWindow.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWindow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // The peer-session part: set-up, failure texts, the found-session list, the connect phase, the
 // message trace, and whole sessions of DirectPlay parts on loopback.
-#include "tests/common/framework/ScriptedSessionPeer.h"
 #include "tests/common/framework/TestDirectPlay.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedSessionPeer.h"
 
 #include "common/foundation/CommonMessage.h"
 #include "platform/VirtualClock.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <future>
 #include <set>
 #include <thread>
@@ -26,7 +27,8 @@ std::u16string Message(unsigned int number) {
 
 // A DirectPlay part on a scripted session layer that the test can still reach.
 struct Scripted {
-    ScriptedSessionPeer* layer = nullptr;
+    ScriptedSessionPeer* layer = nullptr; // the newest layer made
+    int layersMade = 0;
     std::unique_ptr<TestDirectPlay> play;
     std::function<void(ScriptedSessionPeer&)> script;
 
@@ -36,6 +38,7 @@ struct Scripted {
             [this] {
                 auto made = std::make_unique<ScriptedSessionPeer>();
                 layer = made.get();
+                ++layersMade;
                 if (script) {
                     script(*layer);
                 }
@@ -69,6 +72,23 @@ struct Answer {
         return play.DispatchMessage(DPN_MSGID_ENUM_HOSTS_RESPONSE, &message);
     }
 };
+
+// The name of the function of a project source file whose definition holds line `number` (from
+// 1): the name before "(" on the nearest line above that starts a definition ("... Class::Name(").
+std::string EnclosingFunction(const std::string& file, int number) {
+    std::ifstream in(std::string(QUELLAN_SOURCE_DIR) + "/" + file);
+    std::string line;
+    std::string name;
+    for (int i = 0; i < number && std::getline(in, line); ++i) {
+        const std::size_t open = line.find('(');
+        const std::size_t scope = line.rfind("::", open);
+        if (!line.empty() && line[0] != ' ' && line[0] != '}' && open != std::string::npos &&
+            scope != std::string::npos) {
+            name = line.substr(scope + 2, open - scope - 2);
+        }
+    }
+    return name;
+}
 
 std::vector<SessionInfo*> Listed(DirectPlay& play, bool* changed = nullptr) {
     std::vector<SessionInfo*> list;
@@ -120,6 +140,7 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
         std::function<void(TestDirectPlay&)> run;
         std::vector<std::string> logLines;
         std::u16string text;
+        const char* operation; // the operation whose line the log names
     };
     const auto createSession = [](TestDirectPlay& play) { play.CreateSession(); };
     const auto enumSessions = [](TestDirectPlay& play) { play.EnumSessions(); };
@@ -136,7 +157,8 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
          DPNERR_DOESNOTEXIST,
          [](TestDirectPlay& play) { play.SetServer(kTcpIpProvider); },
          {"DirectPlay: GetSPCaps[0x80158180]"},
-         Message(143) + u"[GetSPCaps(DPNERR_DOESNOTEXIST)]"},
+         Message(143) + u"[GetSPCaps(DPNERR_DOESNOTEXIST)]",
+         "SetServer"},
         {"a port above 65535 when hosting",
          "",
          DPN_OK,
@@ -145,25 +167,29 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
              play.CreateSession();
          },
          {"DirectPlay: AddComponent(port) に失敗[0x80070057]"},
-         Message(144) + u"[AddComponent(E_INVALIDARG)]"},
+         Message(144) + u"[AddComponent(E_INVALIDARG)]",
+         "CreateSession"},
         {"player information when hosting",
          "SetPeerInfo",
          DPNERR_INVALIDPARAM,
          createSession,
          {"DirectPlay: SetPeerInfo に失敗[0x80070057]"},
-         Message(144) + u"[SetPeerInfo(E_INVALIDARG)]"},
+         Message(144) + u"[SetPeerInfo(E_INVALIDARG)]",
+         "CreateSession"},
         {"hosting",
          "Host",
          DPNERR_INVALIDDEVICEADDRESS,
          createSession,
          {"DirectPlay: Host に失敗[0x80158320]"},
-         Message(144) + u"[Host(DPNERR_INVALIDDEVICEADDRESS)]"},
+         Message(144) + u"[Host(DPNERR_INVALIDDEVICEADDRESS)]",
+         "CreateSession"},
         {"searching",
          "EnumHosts",
          DPNERR_INVALIDHOSTADDRESS,
          enumSessions,
          {"DirectPlay: EnumHosts に失敗[0x80158370]"},
-         Message(144) + u"[EnumHosts(DPNERR_INVALIDHOSTADDRESS)]"},
+         Message(144) + u"[EnumHosts(DPNERR_INVALIDHOSTADDRESS)]",
+         "EnumSessions"},
         {"a port above 65535 when searching",
          "",
          DPN_OK,
@@ -172,25 +198,29 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
              play.EnumSessions();
          },
          {"DirectPlay: AddComponent(port) に失敗[0x80070057]"},
-         Message(144) + u"[AddComponent(E_INVALIDARG)]"},
+         Message(144) + u"[AddComponent(E_INVALIDARG)]",
+         "EnumSessions"},
         {"player information when joining",
          "SetPeerInfo",
          DPNERR_INVALIDPARAM,
          connect,
          {"DirectPlay: SetPeerInfo に失敗[0x80070057]"},
-         Message(148) + u"[SetPeerInfo(E_INVALIDARG)]"},
+         Message(148) + u"[SetPeerInfo(E_INVALIDARG)]",
+         "ConnectSession"},
         {"refused at once",
          "Connect",
          DPNERR_HOSTREJECTEDCONNECTION,
          connect,
          {"DirectPlay: 理由[参加拒否]"},
-         Message(146)},
+         Message(146),
+         "ConnectSession"},
         {"connect fails at once",
          "Connect",
          DPNERR_NOCONNECTION,
          connect,
          {"DirectPlay: Connect に失敗[0x80158480]"},
-         Message(148) + u"[Connect(DPNERR_NOCONNECTION)]"},
+         Message(148) + u"[Connect(DPNERR_NOCONNECTION)]",
+         "ConnectSession"},
     };
     for (const Case& c : cases) {
         Scripted scripted(nullptr, [&c](ScriptedSessionPeer& layer) {
@@ -212,6 +242,13 @@ TEST(DirectPlay, FailedCallsAreLoggedAndThrownWithTheirMessage) {
             EXPECT_EQ(std::u16string(error.what()), c.text) << c.what;
         }
         EXPECT_EQ(log.Texts(1), c.logLines) << c.what;
+        // Each line names the place in the part that failed, not a helper's.
+        for (const LogCapture::Line& line : log.Lines()) {
+            if (line.level == kLogFailure) {
+                EXPECT_EQ(line.source, "common/framework/DirectPlay.cpp") << c.what;
+                EXPECT_EQ(EnclosingFunction(line.source, line.line), c.operation) << c.what;
+            }
+        }
     }
 }
 
@@ -326,7 +363,6 @@ TEST(DirectPlay, ResetClearsTheFlagsAndRunsOnlyItsOwnInitialize) {
     TestDirectPlay& play = *scripted.play;
     play.Start();
     EXPECT_EQ(play.initializeCalls, 1);
-    ScriptedSessionPeer* first = scripted.layer;
     play.connectCompleted = true;
     play.enumCompleted = true;
     play.connectResult = DPNERR_SESSIONFULL;
@@ -334,7 +370,9 @@ TEST(DirectPlay, ResetClearsTheFlagsAndRunsOnlyItsOwnInitialize) {
     EXPECT_FALSE(play.connectCompleted);
     EXPECT_FALSE(play.enumCompleted);
     EXPECT_EQ(play.connectResult, 0);
-    EXPECT_NE(scripted.layer, first); // a new session layer
+    // A new session layer, initialised and asked nothing else yet.
+    EXPECT_EQ(scripted.layersMade, 2);
+    EXPECT_EQ(scripted.layer->calls, std::vector<std::string>{"Initialize"});
     EXPECT_EQ(play.initializeCalls, 1);
 }
 

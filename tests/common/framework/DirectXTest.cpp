@@ -6,6 +6,7 @@
 #include "common/framework/DirectPlay.h"
 
 #include "common/foundation/CommonMessage.h"
+#include "platform/Utf8.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,33 @@ TEST(DirectX, FailureTextNamesTheCallAndTheErrorName) {
     EXPECT_EQ(DirectX::ResultHex(0x2A), u"2a");
 }
 
-TEST(DirectX, ExceptionKindsCarryTheirTextUnchanged) {
-    const std::u16string text = u"アプリケーションを終了します。";
+TEST(DirectX, AFailedCallIsLoggedAsALineOfItsCallerAndThrownAsTheKindAsked) {
+    LogCapture log;
+    int callLine = 0;
     try {
-        throw DirectX::exec_cancel(text);
-    } catch (const DirectX::init_error&) {
-        FAIL() << "exec_cancel is not an init_error";
-    } catch (const myexception& e) {
-        EXPECT_EQ(std::u16string(e.what()), text);
-        EXPECT_NE(dynamic_cast<const DirectX::exec_cancel*>(&e), nullptr);
+        callLine = __LINE__ + 1;
+        DirectX::FailCall<DirectX::exec_error>(u"Test: Blt に失敗", 133, u"Blt", platform::DDERR_SURFACELOST);
+    } catch (const DirectX::exec_error& error) {
+        EXPECT_EQ(std::u16string(error.what()), GetCommonMessage(133) + u"[Blt(DDERR_SURFACELOST)]");
     }
-    EXPECT_EQ(std::u16string(DirectX::init_error(u"a").what()), u"a");
-    EXPECT_EQ(std::u16string(DirectX::exec_error(u"b").what()), u"b");
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, kLogFailure);
+    EXPECT_EQ(lines[0].text, "Test: Blt に失敗[0x887601c2]");
+    EXPECT_EQ(lines[0].source, __FILE__);
+    EXPECT_EQ(lines[0].line, callLine);
+
+    // The kinds stay apart: start-up passes a cancel on unlogged, whatever else it catches.
+    EXPECT_THROW(DirectX::FailCall<DirectX::init_error>(u"Test", 117, u"Create", platform::E_FAIL),
+                 DirectX::init_error);
+    try {
+        throw DirectX::exec_cancel(u"cancelled");
+    } catch (const DirectX::init_error&) {
+        ADD_FAILURE() << "exec_cancel is not an init_error";
+    } catch (const DirectX::exec_error&) {
+        ADD_FAILURE() << "exec_cancel is not an exec_error";
+    } catch (const DirectX::exec_cancel&) {
+    }
 }
 
 // Standalone parts answer the operations an Application would answer for them.

@@ -5,17 +5,25 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 // A window that counts close requests.
 class RecordingWindow final : public platform::Window {
 public:
+    // Runs on the thread that asks for the close, after it is counted; set before the window is
+    // used.
+    std::function<void()> onClose;
+
     void PostClose() override {
         {
             std::lock_guard lock(mutex_);
             ++closes_;
         }
         changed_.notify_all();
+        if (onClose) {
+            onClose();
+        }
     }
     int Closes() const {
         std::lock_guard lock(mutex_);

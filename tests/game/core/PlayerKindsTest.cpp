@@ -12,12 +12,13 @@
 #include "game/input/InputMethodNICOLA.h"
 #include "game/input/InputMethodQwerty.h"
 #include "game/input/RomanCustom.h"
+#include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
 #include "word_tools/store/Word.h"
 
 #include "PlayerTestSupport.h"
-#include "tests/game/input/TypingHelpers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/VirtualClock.h"
 
 #include "PlayerTestSupport.h"
-#include "tests/game/input/TypingHelpers.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

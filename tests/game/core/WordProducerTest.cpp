@@ -9,7 +9,7 @@
 #include "game/core/WordProducerNetwork.h"
 #include "platform/Random.h"
 #include "platform/Utf8.h"
-#include "tests/common/foundation/NetworkTestSupport.h"
+#include "tests/support/NetworkTestSupport.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 #include "word_tools/store/WordProducerFile.h"

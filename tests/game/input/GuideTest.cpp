@@ -5,7 +5,7 @@
 #include "game/input/InputStringBuilderRoman.h"
 #include "game/input/RomanCustom.h"
 
-#include "TypingHelpers.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Automaton nodes: stepping, ids, the registry, DeleteAll and edge replacement.
 #include "game/input/InputAutomaton.h"
 
-#include "TypingHelpers.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The kana automaton builder and the key dictionary, on small hand-made dictionaries.
 #include "game/input/InputAutomatonBuilderKana.h"
 
-#include "TypingHelpers.h"
 #include "game/input/InputAutomaton.h"
 #include "game/input/KeyDictionary.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

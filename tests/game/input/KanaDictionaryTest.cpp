@@ -4,7 +4,7 @@
 #include "game/input/InputAutomatonBuilderNICOLA.h"
 #include "game/input/KanaTable.h"
 
-#include "TypingHelpers.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

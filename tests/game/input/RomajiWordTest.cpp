@@ -3,7 +3,7 @@
 #include "game/input/InputAutomatonBuilderDvorak.h"
 #include "game/input/InputAutomatonBuilderQwerty.h"
 
-#include "TypingHelpers.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

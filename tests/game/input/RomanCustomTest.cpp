@@ -1,7 +1,7 @@
 // Romaji spelling preferences: the 19-byte form, learning and the allowed-spelling test.
 #include "game/input/RomanCustom.h"
 
-#include "TypingHelpers.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <gtest/gtest.h>
 

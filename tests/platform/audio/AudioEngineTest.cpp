@@ -5,7 +5,7 @@
 #include "platform/audio/AudioOutputSDL.h"
 #include "platform/audio/MidiSynth.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

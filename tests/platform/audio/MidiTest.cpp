@@ -4,7 +4,7 @@
 #include "platform/audio/MidiSynth.h"
 #include "platform/audio/Mixer.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The mixer rendered offline: overlay, primary replacement, restart, repeats, pitch and the queue.
 #include "platform/audio/Mixer.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Chunk walking over RIFF bytes: pad bytes, forms, nesting and sizes that lie.
 #include "platform/audio/RiffReader.h"
 
-#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

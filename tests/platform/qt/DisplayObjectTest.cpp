@@ -1,7 +1,7 @@
 // The display object: drivers, cooperative levels, display modes, primary surfaces, and pictures
 // presented to the main window's view.
 #include "platform/qt/DisplayObject.h"
-#include "tests/platform/qt/TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <QEvent>
 #include <QImage>

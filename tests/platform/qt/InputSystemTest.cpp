@@ -2,7 +2,7 @@
 // as key codes, auto-repeat is dropped, and acquiring follows the window's activation.
 #include "platform/qt/InputSystem.h"
 #include "platform/VirtualClock.h"
-#include "tests/platform/qt/TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

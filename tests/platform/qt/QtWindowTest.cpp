@@ -1,5 +1,5 @@
 // The main window as the devices see it: close requests, activation and the minimised state.
-#include "tests/platform/qt/TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <QCloseEvent>
 #include <QThread>

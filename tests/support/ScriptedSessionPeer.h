@@ -1,5 +1,5 @@
-// A session layer for tests of the DirectPlay part: answers each call with a chosen result and
-// records what it was given; it opens no socket and sends no message of its own.
+// A null session layer for tests of anything built on DirectPlay: answers each call with a chosen
+// result and records what it was given; it opens no socket and sends no message of its own.
 #pragma once
 
 #include "platform/session/SessionPeer.h"
