@@ -4,8 +4,8 @@
 #include "common/foundation/DiskItem.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "common/foundation/myexception.h"
 #include "game/core/GameMessage.h"
+#include "platform/myexception.h"
 
 #include <algorithm>
 #include <array>
