@@ -5,21 +5,15 @@
 #include "common/foundation/FilePath.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/TextCodeSetup.h"
+#include "common/foundation/ui/AboutBox.h"
 #include "common/foundation/ui/QtTranslations.h"
-#include "common/foundation/ui/VersionDialog.h"
 #include "game/version/GameFixedValues.h"
 #include "replay_viewer/CMainFrame.h"
 #include "replay_viewer/OlvaneCommands.h"
 #include "replay_viewer/OlvaneMessage.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QStyle>
 #include <QTranslator>
-#include <QVBoxLayout>
 
 COlvaneApp::COlvaneApp() = default;
 
@@ -43,42 +37,7 @@ bool COlvaneApp::InitInstance(QApplication& application) {
 }
 
 void COlvaneApp::OnAppAbout(QWidget* parent) {
-    VersionDialog::LinkControlID = OlvaneCommands::kAboutLink;
-    VersionDialog::LinkText = std::u16string(GameFixedValues::kMakerLinkText);
-    VersionDialog::LinkURL = std::u16string(GameFixedValues::kMakerWebPage);
-    const auto contents = [](QDialog& dialog) {
-        dialog.setObjectName(QString::number(OlvaneCommands::kAboutDialog));
-        dialog.setWindowTitle(QStringLiteral("Olvane のバージョン情報"));
-        auto* icon = new QLabel(&dialog);
-        icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-        auto* name = new QLabel(QStringLiteral("Olvane"), &dialog);
-        QFont bold = name->font();
-        bold.setBold(true);
-        bold.setPointSizeF(bold.pointSizeF() * 1.2);
-        name->setFont(bold);
-        auto* what = new QLabel(QStringLiteral("リプレイビューア"), &dialog);
-        // The link draws the maker's name itself; the label's own text only sizes it.
-        auto* link = new QLabel(QString::fromStdU16String(VersionDialog::LinkText), &dialog);
-        link->setObjectName(QString::number(OlvaneCommands::kAboutLink));
-        auto* buttons = new QDialogButtonBox(&dialog);
-        QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        ok->setObjectName(QStringLiteral("1"));
-        ok->setDefault(true);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(name);
-        texts->addWidget(what);
-        texts->addWidget(link);
-        auto* top = new QHBoxLayout;
-        top->addWidget(icon, 0, Qt::AlignTop);
-        top->addSpacing(12);
-        top->addLayout(texts, 1);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addLayout(top);
-        layout->addWidget(buttons);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-    };
-    VersionDialog dialog(contents, parent);
-    dialog.DoModal();
+    AboutBox::Show(parent, u"Olvane のバージョン情報", u"Olvane", u"リプレイビューア",
+                   OlvaneCommands::kAboutLink, std::u16string(GameFixedValues::kMakerLinkText),
+                   std::u16string(GameFixedValues::kMakerWebPage));
 }

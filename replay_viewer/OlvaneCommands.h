@@ -19,8 +19,7 @@ inline constexpr int kViewStatusBar = 0xE801;
 // The status bar's pane that shows "読み込み中" while the list is being loaded.
 inline constexpr int kLoadingPane = 200;
 
-// The about box and its link to the maker's web page.
-inline constexpr int kAboutDialog = 100;
+// The about box's link to the maker's web page.
 inline constexpr int kAboutLink = 1004;
 
 // The rename dialog and its edits.
