@@ -16,8 +16,8 @@ PACKAGES=(
   timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
   # Qt's own Japanese texts for the standard dialogs of the desktop programs
   qt6-translations-l10n
-  # servers the network tests start on loopback
-  nginx-light tinyproxy
+  # servers the network tests start on loopback; network namespaces for the broadcast search test
+  nginx-light tinyproxy iproute2
   # window server and synthetic input for the tests that need a real X display
   xvfb xdotool qt6-qpa-plugins
 )

@@ -5,6 +5,7 @@
 #include "platform/session/SessionDispatcher.h"
 #include "platform/session/SessionEngine.h"
 #include "platform/session/SessionFrame.h"
+#include "platform/session/SessionMessenger.h"
 #include "platform/session/SessionRoster.h"
 
 #include <asio/executor_work_guard.hpp>
@@ -60,7 +61,8 @@ private:
 struct AsioSessionPeer::Impl {
     enum class State { New, Running, Closed };
 
-    explicit Impl(const SessionOptions& sessionOptions) : options(sessionOptions) {}
+    Impl(const SessionOptions& sessionOptions, platform::Clock& sessionClock)
+        : options(sessionOptions), clock(sessionClock) {}
 
     // Runs `work` on the network thread and waits for its result. DPNERR_UNINITIALIZED when the
     // network thread no longer takes work. Never called on the network thread.
@@ -82,19 +84,22 @@ struct AsioSessionPeer::Impl {
     }
 
     const SessionOptions options;
+    platform::Clock& clock;
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::shared_ptr<NetworkGate> gate = std::make_shared<NetworkGate>(io);
     std::thread networkThread;
     SessionDispatcher dispatcher;
     std::shared_ptr<SessionRoster> roster = std::make_shared<SessionRoster>();
+    SessionMessenger messenger{dispatcher, roster};
     std::unique_ptr<SessionEngine> engine;
     std::mutex stateMutex; // serialises Initialize and Close
     std::atomic<State> state{State::New};
     std::atomic<DPNHANDLE> nextHandle{1};
 };
 
-AsioSessionPeer::AsioSessionPeer(const SessionOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+AsioSessionPeer::AsioSessionPeer(const SessionOptions& options, platform::Clock& clock)
+    : impl_(std::make_unique<Impl>(options, clock)) {}
 
 AsioSessionPeer::~AsioSessionPeer() {
     Close(0);
@@ -113,7 +118,7 @@ HRESULT AsioSessionPeer::Initialize(void* context, SessionMessageCallback callba
     }
     auto gate = impl_->gate;
     impl_->engine = std::make_unique<SessionEngine>(
-        impl_->io, impl_->options, impl_->dispatcher, impl_->roster,
+        impl_->io, impl_->options, impl_->messenger, impl_->clock,
         [gate](std::function<void()> work) { return gate->Post(std::move(work)); });
     impl_->work.emplace(impl_->io.get_executor());
     try {
@@ -307,16 +312,7 @@ HRESULT AsioSessionPeer::SendTo(DPNID target, const void* data, std::uint32_t si
         return DPNERR_NOCONNECTION;
     }
     if ((flags & DPNSEND_NOLOOPBACK) == 0) {
-        impl_->dispatcher.Post(
-            [localId, frame](const SessionDispatcher::Sink& sink) {
-                DPNMSG_RECEIVE message;
-                message.dpnidSender = localId;
-                message.pReceiveData = frame->data() + SessionFrame::kHeaderSize;
-                message.dwReceiveDataSize =
-                    static_cast<std::uint32_t>(frame->size() - SessionFrame::kHeaderSize);
-                sink.Deliver(DPN_MSGID_RECEIVE, &message);
-            },
-            size);
+        impl_->messenger.Received(localId, frame, SessionFrame::kHeaderSize);
     }
     if (handle != nullptr) {
         *handle = impl_->NewHandle();

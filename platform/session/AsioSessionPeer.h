@@ -1,6 +1,7 @@
 // The peer session on standalone Asio: TCP links in a full mesh and UDP search, on IPv4.
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/session/SessionPeer.h"
 
 #include <memory>
@@ -9,10 +10,12 @@ namespace platform::session {
 
 // Two threads of its own: the network thread runs every socket and the protocol; the callback
 // thread hands the messages to the owner. The calls of SessionPeer post their work to the
-// network thread and wait for its answer where they give one.
+// network thread and wait for its answer where they give one. `clock` times keep-alives, silence
+// and handshakes; it outlives the peer (tests give a VirtualClock).
 class AsioSessionPeer final : public SessionPeer {
 public:
-    explicit AsioSessionPeer(const SessionOptions& options = SessionOptions());
+    explicit AsioSessionPeer(const SessionOptions& options = SessionOptions(),
+                             platform::Clock& clock = platform::SystemClock());
     ~AsioSessionPeer() override;
 
     HRESULT Initialize(void* context, SessionMessageCallback callback, std::uint32_t flags) override;

@@ -3,6 +3,12 @@
 
 #include "platform/session/SessionFrame.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+
 namespace platform::session {
 
 SessionDatagram::SessionDatagram(asio::io_context& io, Handler handler)
@@ -39,12 +45,44 @@ bool SessionDatagram::Open(const asio::ip::address_v4& address, std::uint16_t po
     return true;
 }
 
-void SessionDatagram::SendTo(const std::vector<std::uint8_t>& datagram, const asio::ip::udp::endpoint& to) {
+bool SessionDatagram::SendTo(const std::vector<std::uint8_t>& datagram, const asio::ip::udp::endpoint& to) {
     if (!open_) {
-        return;
+        return false;
     }
-    asio::error_code ignored;
-    socket_.send_to(asio::buffer(datagram), to, 0, ignored);
+    asio::error_code error;
+    socket_.send_to(asio::buffer(datagram), to, 0, error);
+    return !error;
+}
+
+std::vector<asio::ip::address_v4> SessionDatagram::InterfaceBroadcasts() {
+    std::vector<asio::ip::address_v4> found;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return found;
+    }
+    const auto ipv4 = [](const sockaddr* address) {
+        return address != nullptr && address->sa_family == AF_INET
+                   ? ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr)
+                   : 0u;
+    };
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        const unsigned int wanted = IFF_UP | IFF_BROADCAST;
+        const std::uint32_t address = ipv4(entry->ifa_addr);
+        if ((entry->ifa_flags & wanted) != wanted || address == 0) {
+            continue;
+        }
+        // Without a configured broadcast address the list gives none, or the interface's own.
+        std::uint32_t broadcast = ipv4(entry->ifa_broadaddr);
+        if (broadcast == 0 || broadcast == address) {
+            broadcast = address | ~ipv4(entry->ifa_netmask);
+        }
+        const asio::ip::address_v4 result(broadcast);
+        if (std::find(found.begin(), found.end(), result) == found.end()) {
+            found.push_back(result);
+        }
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 void SessionDatagram::Receive() {

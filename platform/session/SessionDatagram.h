@@ -31,8 +31,13 @@ public:
     std::uint16_t Port() const { return port_; }
 
     // Sends one datagram without waiting; a datagram the system cannot take now is dropped, as
-    // the network may drop any datagram.
-    void SendTo(const std::vector<std::uint8_t>& datagram, const asio::ip::udp::endpoint& to);
+    // the network may drop any datagram. False when the system refused it (no route to `to`, say).
+    bool SendTo(const std::vector<std::uint8_t>& datagram, const asio::ip::udp::endpoint& to);
+
+    // The broadcast address of every IPv4 interface that is up and can broadcast (its configured
+    // one, or its subnet's when none is set), each once; empty when none is, or the system cannot
+    // list them.
+    static std::vector<asio::ip::address_v4> InterfaceBroadcasts();
 
     void Close();
 

@@ -11,6 +11,12 @@ SessionFrame::Writer::Writer(Kind kind) {
     bytes_.push_back(static_cast<std::uint8_t>(kind));
 }
 
+SessionFrame::Writer SessionFrame::Writer::Handshake(Kind kind) {
+    Writer writer(kind);
+    writer.U32(kMagic).U16(kVersion);
+    return writer;
+}
+
 SessionFrame::Writer& SessionFrame::Writer::Bytes(const void* data, std::size_t size) {
     if (tooLarge_ || size > kMaxSize - bytes_.size()) {
         tooLarge_ = true;
@@ -136,6 +142,32 @@ bool SessionFrame::Reader::Bytes(void* out, std::size_t size) {
     }
     position_ += size;
     return true;
+}
+
+bool SessionFrame::Reader::Preamble() {
+    const std::uint32_t magic = U32();
+    const std::uint16_t version = U16();
+    if (magic != kMagic || version != kVersion) {
+        ok_ = false;
+    }
+    return ok_;
+}
+
+std::optional<SessionFrame::Reader> SessionFrame::OpenDatagram(const std::uint8_t* data, std::size_t size,
+                                                               Kind kind) {
+    Kind found{};
+    const std::uint8_t* payload = nullptr;
+    std::size_t payloadSize = 0;
+    std::size_t frameSize = 0;
+    if (ScanFrame(data, size, found, payload, payloadSize, frameSize) != Scan::Complete ||
+        frameSize != size || found != kind) {
+        return std::nullopt;
+    }
+    Reader reader(payload, payloadSize);
+    if (!reader.Preamble()) {
+        return std::nullopt;
+    }
+    return reader;
 }
 
 SessionFrame::Scan SessionFrame::ScanFrame(const std::uint8_t* data, std::size_t size, Kind& kind,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     class Writer final {
     public:
         explicit Writer(Kind kind);
+        // A handshake frame (Hello, LinkHello, Query, Answer): kMagic and kVersion are written.
+        static Writer Handshake(Kind kind);
         Writer& U8(std::uint8_t value);
         Writer& U16(std::uint16_t value);
         Writer& U32(std::uint32_t value);
@@ -85,6 +88,8 @@ public:
         std::u16string Text();
         // Copies `size` bytes out, or fails.
         bool Bytes(void* out, std::size_t size);
+        // Reads kMagic and kVersion; anything else fails the reader (another protocol).
+        bool Preamble();
         bool Ok() const { return ok_; }
         // Ok and every byte used: the payload had nothing more than expected.
         bool Done() const { return ok_ && position_ == size_; }
@@ -104,6 +109,10 @@ public:
     // NeedMore when the frame is not all there yet; Malformed for a length of 0 or above kMaxBody.
     static Scan ScanFrame(const std::uint8_t* data, std::size_t size, Kind& kind,
                           const std::uint8_t*& payload, std::size_t& payloadSize, std::size_t& frameSize);
+
+    // A reader of a datagram's payload, past its magic and version, when the datagram is exactly
+    // one whole frame of `kind` with our magic and version; nothing for any other datagram.
+    static std::optional<Reader> OpenDatagram(const std::uint8_t* data, std::size_t size, Kind kind);
 
     // The frame that carries `size` bytes of data (size at most kMaxPayload).
     static std::vector<std::uint8_t> MakeData(const void* data, std::size_t size);

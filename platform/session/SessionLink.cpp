@@ -15,17 +15,17 @@ namespace {
 constexpr std::size_t kReadBufferSize = 2 * SessionFrame::kMaxSize;
 } // namespace
 
-SessionLink::SessionLink(asio::ip::tcp::socket socket, Owner& owner, std::uint64_t id)
-    : socket_(std::move(socket)), owner_(owner), id_(id), readBuffer_(kReadBufferSize), connected_(true),
-      lastReceived_(Clock::now()), lastSent_(Clock::now()) {
+SessionLink::SessionLink(asio::ip::tcp::socket socket, Owner& owner, std::uint64_t id, platform::Clock& clock)
+    : socket_(std::move(socket)), owner_(owner), id_(id), clock_(clock), readBuffer_(kReadBufferSize),
+      connected_(true), lastReceived_(clock.Now()), lastSent_(lastReceived_) {
     asio::error_code error;
     remote_ = socket_.remote_endpoint(error);
     socket_.set_option(asio::ip::tcp::no_delay(true), error);
 }
 
-SessionLink::SessionLink(asio::io_context& io, Owner& owner, std::uint64_t id)
-    : socket_(io), owner_(owner), id_(id), readBuffer_(kReadBufferSize), lastReceived_(Clock::now()),
-      lastSent_(Clock::now()) {}
+SessionLink::SessionLink(asio::io_context& io, Owner& owner, std::uint64_t id, platform::Clock& clock)
+    : socket_(io), owner_(owner), id_(id), clock_(clock), readBuffer_(kReadBufferSize),
+      lastReceived_(clock.Now()), lastSent_(lastReceived_) {}
 
 SessionLink::~SessionLink() {
     asio::error_code error;
@@ -54,7 +54,7 @@ void SessionLink::Connect(const asio::ip::address_v4& local, const asio::ip::tcp
         }
         asio::error_code ignored;
         self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
-        self->lastReceived_ = Clock::now();
+        self->lastReceived_ = self->clock_.Now();
         self->connected_ = true;
         self->owner_.OnLinkConnected(*self);
         if (!self->closed_) {
@@ -90,7 +90,8 @@ void SessionLink::Read() {
                                                                           : "read: " + error.message());
                                     return;
                                 }
-                                self->lastReceived_ = Clock::now();
+                                self->lastReceived_ = self->clock_.Now();
+                                self->received_ = true;
                                 self->readEnd_ += count;
                                 self->ProcessBuffer();
                                 self->Read();
@@ -130,7 +131,7 @@ void SessionLink::Send(const std::uint8_t* frame, std::size_t size) {
         return;
     }
     queued_.insert(queued_.end(), frame, frame + size);
-    lastSent_ = Clock::now();
+    lastSent_ = clock_.Now();
     Write();
 }
 

@@ -1,12 +1,12 @@
 // One TCP link of the peer session: connecting, reading whole frames, queued writing, closing.
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/session/SessionFrame.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +17,8 @@ namespace platform::session {
 // Lives on the session's network thread: every operation, and every call to its owner, happens
 // there. Shared by the pending socket operations, so it outlives its last completion; the owner
 // holds it by its id. The owner hears of each frame in arrival order and of the close exactly
-// once, after the close (never from inside a call that the owner made).
+// once, after the close (never from inside a call that the owner made). Times are readings of the
+// clock given at construction (milliseconds, wrapping: compare only differences).
 class SessionLink final : public std::enable_shared_from_this<SessionLink> {
 public:
     class Owner {
@@ -32,15 +33,13 @@ public:
         virtual void OnLinkClosed(SessionLink& link, const std::string& reason) = 0;
     };
 
-    using Clock = std::chrono::steady_clock;
-
     // The most bytes queued for sending before the link is given up as not reading.
     static constexpr std::size_t kMaxQueued = 64u * 1024 * 1024;
 
     // A link on an accepted socket; Start begins reading.
-    SessionLink(asio::ip::tcp::socket socket, Owner& owner, std::uint64_t id);
+    SessionLink(asio::ip::tcp::socket socket, Owner& owner, std::uint64_t id, platform::Clock& clock);
     // A link that will connect (Connect).
-    SessionLink(asio::io_context& io, Owner& owner, std::uint64_t id);
+    SessionLink(asio::io_context& io, Owner& owner, std::uint64_t id, platform::Clock& clock);
     ~SessionLink();
     SessionLink(const SessionLink&) = delete;
     SessionLink& operator=(const SessionLink&) = delete;
@@ -68,8 +67,11 @@ public:
     bool IsOpen() const { return !closed_; }
     // The peer's address and port, or 0.0.0.0:0 when unknown.
     asio::ip::tcp::endpoint Remote() const { return remote_; }
-    Clock::time_point LastReceived() const { return lastReceived_; }
-    Clock::time_point LastSent() const { return lastSent_; }
+    // When bytes last came in (or the link came up) and when a frame was last queued.
+    std::uint32_t LastReceived() const { return lastReceived_; }
+    std::uint32_t LastSent() const { return lastSent_; }
+    // Whether the peer has sent any byte at all.
+    bool HasReceived() const { return received_; }
 
 private:
     void Read();
@@ -80,6 +82,7 @@ private:
     asio::ip::tcp::socket socket_;
     Owner& owner_;
     const std::uint64_t id_;
+    platform::Clock& clock_;
     asio::ip::tcp::endpoint remote_;
     std::vector<std::uint8_t> readBuffer_;
     std::size_t readBegin_ = 0;
@@ -92,9 +95,10 @@ private:
     bool paused_ = false;
     bool closed_ = false;
     bool closing_ = false; // CloseAfterFlush: flush, then close
+    bool received_ = false;
     std::string closeReason_;
-    Clock::time_point lastReceived_;
-    Clock::time_point lastSent_;
+    std::uint32_t lastReceived_;
+    std::uint32_t lastSent_;
 };
 
 } // namespace platform::session

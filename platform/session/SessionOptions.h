@@ -22,6 +22,9 @@ struct SessionOptions {
     std::uint32_t silenceTimeout = 20000;
     // A new link must say who it is within this time.
     std::uint32_t handshakeTimeout = 10000;
+    // An accepted link that has sent no byte at all within this time is closed (a real peer
+    // speaks at once; a silent one would hold a handshake slot).
+    std::uint32_t firstBytesTimeout = 2000;
     // A join gives up after this long (the host side too); the program usually gives up sooner.
     std::uint32_t joinTimeout = 60000;
 };

@@ -137,4 +137,34 @@ TEST(SessionFrame, WriterCutsLongTextsAndRefusesOversizedFrames) {
         SessionFrame::Writer(SessionFrame::Kind::Data).Bytes(big.data(), big.size()).Finish().empty());
 }
 
+TEST(SessionFrame, HandshakesBeginWithMagicAndVersionAndADatagramIsOneWholeSuchFrame) {
+    using Kind = SessionFrame::Kind;
+    const Bytes query = SessionFrame::Writer::Handshake(Kind::Query).U8(7).Finish();
+    EXPECT_EQ(query, (Bytes{0, 0, 0, 8, 16, 'Q', 'L', 'P', 'S', 0, 1, 7}));
+    auto reader = SessionFrame::OpenDatagram(query.data(), query.size(), Kind::Query);
+    ASSERT_TRUE(reader.has_value());
+    EXPECT_EQ(reader->U8(), 7);
+    EXPECT_TRUE(reader->Done());
+
+    struct Case {
+        const char* what;
+        Bytes datagram;
+    };
+    Bytes trailing = query;
+    trailing.push_back(0);
+    const Case cases[] = {
+        {"another kind", {0, 0, 0, 8, 17, 'Q', 'L', 'P', 'S', 0, 1, 7}},
+        {"a byte after the frame", trailing},
+        {"cut short", {0, 0, 0, 8, 16, 'Q', 'L', 'P', 'S', 0, 1}},
+        {"another magic", {0, 0, 0, 8, 16, 'H', 'T', 'T', 'P', 0, 1, 7}},
+        {"another version", {0, 0, 0, 8, 16, 'Q', 'L', 'P', 'S', 0, 2, 7}},
+        {"no room for the version", {0, 0, 0, 5, 16, 'Q', 'L', 'P', 'S'}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(
+            SessionFrame::OpenDatagram(c.datagram.data(), c.datagram.size(), Kind::Query).has_value())
+            << c.what;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/platform/session/RawSocket.h"
 #include "tests/platform/session/SessionTestPeer.h"
 
+#include "platform/VirtualClock.h"
 #include "platform/session/SessionFrame.h"
 
 #include <gtest/gtest.h>
@@ -592,6 +593,23 @@ Bytes Hello(std::uint32_t magic, const platform::Guid& application, const std::u
     return frame;
 }
 
+// A joiner whose links to the members take longer than the keep-alive interval sends keep-alive
+// frames to the host before its JoinDone: the host keeps its link and takes the join.
+TEST(SessionPeer, KeepAlivesBeforeJoinDoneDoNotEndTheJoin) {
+    SessionTestPeer host;
+    RawSocket raw(true, host.Host());
+    ASSERT_TRUE(raw.Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
+    bool closed = false;
+    const Bytes welcome = raw.ReceiveFrame(20000, closed);
+    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
+    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+    const Bytes ping = SessionFrame::Writer(SessionFrame::Kind::Ping).Finish();
+    ASSERT_TRUE(raw.Send(ping));
+    ASSERT_TRUE(raw.Send(ping));
+    ASSERT_TRUE(raw.Send(SessionFrame::Writer(SessionFrame::Kind::JoinDone).Finish()));
+    EXPECT_TRUE(host.WaitForPlayers(2));
+}
+
 // Checks that host and joiner still make a working session.
 void ExpectSessionWorks(SessionTestPeer& host, SessionTestPeer& joiner, std::uint8_t value) {
     ASSERT_EQ(host.Send({value}, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
@@ -732,3 +750,62 @@ TEST(SessionPeer, RandomBytesOnItsPortsLeaveTheSessionWorking) {
 }
 
 } // namespace
+
+// Connections that never say a word do not keep a real joiner out, whether they come from one
+// address or from several.
+TEST(SessionPeer, ARealJoinerGetsInWhileTwoHundredSilentConnectionsAreOpen) {
+    SessionOptions options = TestOptions();
+    // No silent connection, and no join, runs out of time while the host works through them
+    // (slow under ThreadSanitizer on a busy machine).
+    options.handshakeTimeout = 60000;
+    options.joinTimeout = 60000;
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> sources; // loopback addresses the silent connections come from
+    };
+    const Case cases[] = {
+        {"all from the joiner's address", {0x7F000001}},
+        {"from five other addresses", {0x7F000002, 0x7F000003, 0x7F000004, 0x7F000005, 0x7F000006}},
+    };
+    for (const Case& c : cases) {
+        SessionTestPeer host(options);
+        const std::uint16_t port = host.Host();
+        std::vector<std::unique_ptr<RawSocket>> silent;
+        for (std::size_t i = 0; i < 200; ++i) {
+            silent.push_back(std::make_unique<RawSocket>(true, port, c.sources[i % c.sources.size()]));
+            ASSERT_TRUE(silent.back()->Connected()) << c.what;
+        }
+        SessionTestPeer joiner(options);
+        EXPECT_EQ(joiner.Connect(port), DPN_OK) << c.what;
+        EXPECT_TRUE(host.WaitForPlayers(2)) << c.what;
+        EXPECT_TRUE(joiner.WaitForPlayers(2)) << c.what;
+    }
+}
+
+// A peer stopped past the silence limit and then resumed finds every link silent at once: it
+// names itself host, once, and never a peer it has already lost.
+TEST(SessionPeer, AResumedPeerChoosesTheNewHostOnlyAmongLinksStillOpen) {
+    SessionOptions quiet = TestOptions();
+    quiet.keepAliveInterval = 60000; // nothing reaches the resumed peer after its join
+    quiet.silenceTimeout = 60000;
+    SessionTestPeer host(quiet);
+    SessionTestPeer member(quiet);
+    const std::uint16_t port = host.Host();
+    ASSERT_EQ(member.Connect(port), DPN_OK);
+    platform::VirtualClock clock; // stands still while the peer is "stopped"
+    SessionTestPeer resumed(TestOptions(), u"resumed", clock);
+    ASSERT_EQ(resumed.Connect(port), DPN_OK);
+    ASSERT_TRUE(resumed.WaitForPlayers(3));
+    const DPNID own = resumed.LocalId();
+
+    clock.Advance(TestOptions().silenceTimeout + 1000);
+    Message migrated;
+    ASSERT_TRUE(resumed.WaitFor(DPN_MSGID_HOST_MIGRATE, migrated));
+    EXPECT_EQ(migrated.player, own);
+    ASSERT_TRUE(resumed.WaitForPlayers(1));
+    EXPECT_EQ(resumed.Count(DPN_MSGID_HOST_MIGRATE), 1u);
+    EXPECT_EQ(resumed.Flags(own), DPNPLAYER_HOST | DPNPLAYER_LOCAL);
+    // The others lost it in their turn and carry on without it.
+    ASSERT_TRUE(host.WaitForPlayers(2));
+    ASSERT_TRUE(member.WaitForPlayers(2));
+}

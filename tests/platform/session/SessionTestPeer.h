@@ -48,8 +48,10 @@ struct Message {
 
 class SessionTestPeer final {
 public:
-    explicit SessionTestPeer(const SessionOptions& options = TestOptions(), std::u16string name = u"player")
-        : peer_(std::make_unique<AsioSessionPeer>(options)) {
+    // `clock` times the peer's keep-alives, silence and handshakes.
+    explicit SessionTestPeer(const SessionOptions& options = TestOptions(), std::u16string name = u"player",
+                             platform::Clock& clock = platform::SystemClock())
+        : peer_(std::make_unique<AsioSessionPeer>(options, clock)) {
         EXPECT_EQ(peer_->Initialize(this, &SessionTestPeer::Callback, 0), DPN_OK);
         DPN_PLAYER_INFO info;
         info.dwInfoFlags = DPNINFO_NAME;

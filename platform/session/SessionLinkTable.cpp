@@ -1,0 +1,157 @@
+// The links of one peer: each TCP link with what its handshake has told, the listening socket,
+// and who may take a handshake slot.
+#include "platform/session/SessionLinkTable.h"
+
+#include "platform/LogWriter.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+
+namespace platform::session {
+
+bool LinkRecord::IsUnjoinedIncoming() const {
+    switch (state) {
+    case LinkState::Incoming:
+    case LinkState::JoinQueued:
+    case LinkState::JoinIndicating:
+    case LinkState::JoinWelcomed:
+    case LinkState::AwaitingExpect:
+        return link->IsOpen();
+    default:
+        return false;
+    }
+}
+
+SessionLinkTable::SessionLinkTable(const SessionContext& context, SessionLink::Owner& owner)
+    : context_(context), owner_(owner) {}
+
+SessionLinkTable::~SessionLinkTable() {
+    CloseAll("closed");
+}
+
+bool SessionLinkTable::Listen(std::uint16_t port, std::string& error) {
+    auto listener = std::make_shared<SessionListener>(
+        context_.io, [this](asio::ip::tcp::socket socket) { Admit(std::move(socket)); });
+    if (!listener->Open(context_.bindAddress, port, error)) {
+        return false;
+    }
+    listener_ = std::move(listener);
+    return true;
+}
+
+void SessionLinkTable::StopListening() {
+    if (listener_) {
+        listener_->Close();
+        listener_.reset();
+    }
+}
+
+void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
+    asio::error_code error;
+    const asio::ip::address source = socket.remote_endpoint(error).address();
+    if (error) {
+        return; // gone before it was taken
+    }
+    // Unjoined accepted links, in all and from this address, and the oldest silent one of each
+    // (ids grow, so the first found is the oldest).
+    std::size_t unjoined = 0;
+    std::size_t fromSource = 0;
+    std::optional<LinkId> oldestSilent;
+    std::optional<LinkId> oldestSilentFromSource;
+    for (const auto& [id, record] : records_) {
+        if (!record.IsUnjoinedIncoming()) {
+            continue;
+        }
+        const bool sameSource = record.link->Remote().address() == source;
+        ++unjoined;
+        fromSource += sameSource ? 1 : 0;
+        if (record.state == LinkState::Incoming && !record.link->HasReceived()) {
+            oldestSilent = oldestSilent.value_or(id);
+            if (sameSource) {
+                oldestSilentFromSource = oldestSilentFromSource.value_or(id);
+            }
+        }
+    }
+    const bool sourceFull = fromSource >= kMaxUnjoinedPerSource;
+    if (sourceFull || unjoined >= kMaxUnjoined) {
+        const std::optional<LinkId> evicted = sourceFull ? oldestSilentFromSource : oldestSilent;
+        if (!evicted) {
+            LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
+            return; // the socket closes as it goes out of scope
+        }
+        LOG_LINE(kLogDetail, u"PeerSession: 無言の接続を切断");
+        Remove(*evicted)->link->Close("silent, its slot taken by a newcomer");
+    }
+    const LinkId id = nextId_++;
+    LinkRecord& record = records_[id];
+    record.link = std::make_shared<SessionLink>(std::move(socket), owner_, id, context_.clock);
+    record.state = LinkState::Incoming;
+    record.deadline = SessionDeadline::After(context_.clock, context_.options.handshakeTimeout);
+    record.link->Start();
+}
+
+LinkRecord& SessionLinkTable::Connect(LinkState state, const asio::ip::tcp::endpoint& remote,
+                                      const std::vector<std::uint8_t>& handshake) {
+    const LinkId id = nextId_++;
+    LinkRecord& record = records_[id];
+    record.link = std::make_shared<SessionLink>(context_.io, owner_, id, context_.clock);
+    record.state = state;
+    record.link->Send(handshake); // queued until the link is up
+    record.link->Connect(context_.bindAddress, remote);
+    return record;
+}
+
+LinkRecord* SessionLinkTable::Find(LinkId id) {
+    const auto found = records_.find(id);
+    return found == records_.end() ? nullptr : &found->second;
+}
+
+std::optional<LinkRecord> SessionLinkTable::Remove(LinkId id) {
+    const auto found = records_.find(id);
+    if (found == records_.end()) {
+        return std::nullopt;
+    }
+    LinkRecord record = std::move(found->second);
+    records_.erase(found);
+    return record;
+}
+
+void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
+    LOG_LINE(kLogStep, u"PeerSession: 不正なフレーム[" + FromUtf8(reason) + u"] プレイヤー[" +
+                           FromUtf8(std::to_string(record.player)) + u"]");
+    record.link->Close(reason);
+}
+
+void SessionLinkTable::CheckTimes() {
+    const SessionOptions& options = context_.options;
+    const std::uint32_t now = context_.clock.Now();
+    const std::uint32_t firstBytes = std::min(options.firstBytesTimeout, options.handshakeTimeout);
+    for (auto& [id, record] : records_) {
+        SessionLink& link = *record.link;
+        if (!link.IsOpen()) {
+            continue;
+        }
+        if (record.state == LinkState::Active || record.state == LinkState::JoinPending) {
+            if (now - link.LastReceived() > options.silenceTimeout) {
+                link.Close("silent");
+            } else if (now - link.LastSent() >= options.keepAliveInterval) {
+                link.Send(SessionFrame::Writer(SessionFrame::Kind::Ping).Finish());
+            }
+        } else if (record.state == LinkState::Incoming && !link.HasReceived() &&
+                   now - record.deadline.since > firstBytes) {
+            link.Close("silent before its handshake");
+        } else if (record.deadline.Passed(now)) {
+            link.Close("handshake timed out");
+        }
+    }
+}
+
+void SessionLinkTable::CloseAll(const std::string& reason) {
+    for (auto& [id, record] : records_) {
+        record.link->Close(reason);
+    }
+    records_.clear();
+    StopListening();
+}
+
+} // namespace platform::session

@@ -1,0 +1,113 @@
+// The links of one peer: each TCP link with what its handshake has told, the listening socket,
+// and who may take a handshake slot.
+#pragma once
+
+#include "platform/session/SessionContext.h"
+#include "platform/session/SessionLink.h"
+#include "platform/session/SessionListener.h"
+#include "platform/session/SessionToken.h"
+#include "platform/session/SessionTypes.h"
+
+#include <asio/ip/tcp.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::session {
+
+// A link's number in the table (SessionLink::Id): grows with every link, never reused.
+using LinkId = std::uint64_t;
+
+// Where a link is in its handshake.
+enum class LinkState {
+    Incoming,       // accepted; waiting for Hello or LinkHello
+    JoinQueued,     // host: Hello taken, waiting for its turn
+    JoinIndicating, // host: the owner is asked
+    JoinWelcomed,   // host: Welcome sent, waiting for JoinDone
+    AwaitingExpect, // member: LinkHello taken, its id not announced by the host yet
+    ToHost,         // joiner: connecting to the host, Hello sent, waiting for Welcome
+    ToMember,       // joiner: connecting to a member, LinkHello sent, waiting for LinkAccept
+    JoinPending,    // joiner: link up while the join completes (data is held back)
+    Active,         // a member's link in the session
+};
+
+// One link and what is known of the player at its other end.
+struct LinkRecord {
+    std::shared_ptr<SessionLink> link;
+    LinkState state = LinkState::Incoming;
+    DPNID player = 0;             // the player at the other end, once its handshake names it
+    std::u16string name;          // that player's name
+    std::uint16_t listenPort = 0; // where that player accepts links
+    SessionToken token{};         // the secret that player joined with
+    SessionDeadline deadline;     // the handshake's time limit (every state but Active)
+
+    LinkId Id() const { return link->Id(); }
+    // A link this peer accepted that has not joined the session yet.
+    bool IsUnjoinedIncoming() const;
+};
+
+// Lives on the network thread, owned by the engine, which is the owner of every link. A record
+// stays until its link's close has been handled (Remove), so a closed link can still be in it:
+// SessionLink::IsOpen tells.
+//
+// Handshake slots: at most kMaxUnjoined accepted links that have not joined, and at most
+// kMaxUnjoinedPerSource of them from one address. A newcomer beyond either limit takes the place
+// of the oldest link (of all, or of its address) that has sent nothing at all; when every such
+// link has spoken, the newcomer is turned away. A link that sends nothing within
+// SessionOptions::firstBytesTimeout is closed, so that silent connections cannot keep real
+// joiners out.
+class SessionLinkTable final {
+public:
+    static constexpr std::size_t kMaxUnjoined = 16;
+    static constexpr std::size_t kMaxUnjoinedPerSource = 4;
+
+    using Records = std::map<LinkId, LinkRecord>;
+
+    SessionLinkTable(const SessionContext& context, SessionLink::Owner& owner);
+    ~SessionLinkTable();
+    SessionLinkTable(const SessionLinkTable&) = delete;
+    SessionLinkTable& operator=(const SessionLinkTable&) = delete;
+
+    // Opens the listening socket on `port` (0: any free port); accepted links enter as Incoming.
+    // False with `error` set when it cannot be bound.
+    bool Listen(std::uint16_t port, std::string& error);
+    void StopListening();
+    // The listening port, 0 when not listening.
+    std::uint16_t ListenPort() const { return listener_ ? listener_->Port() : 0; }
+
+    // A new outgoing link to `remote` in `state`, with `handshake` queued to go out once it is up.
+    LinkRecord& Connect(LinkState state, const asio::ip::tcp::endpoint& remote,
+                        const std::vector<std::uint8_t>& handshake);
+
+    LinkRecord* Find(LinkId id);
+    // Takes a record out of the table; its link's close is then nobody's business. Empty when it
+    // is not there.
+    std::optional<LinkRecord> Remove(LinkId id);
+    Records& All() { return records_; }
+
+    // A frame broke the protocol (malformed, unexpected, another application's): logged, and the
+    // link is closed at once without an answer.
+    void Reject(LinkRecord& record, const std::string& reason);
+
+    // Keeps every open link to its times: keep-alives on quiet session links, and closes for
+    // silent session links and handshakes past their deadline.
+    void CheckTimes();
+
+    // Closes every link and the listening socket and forgets them.
+    void CloseAll(const std::string& reason);
+
+private:
+    void Admit(asio::ip::tcp::socket socket);
+
+    const SessionContext& context_;
+    SessionLink::Owner& owner_;
+    Records records_;
+    std::shared_ptr<SessionListener> listener_;
+    LinkId nextId_ = 1;
+};
+
+} // namespace platform::session

@@ -1,0 +1,199 @@
+// The handshake slots of a peer's links: which newcomer takes a slot, which link gives one up,
+// and the deadlines of links that have not joined, on a virtual clock.
+#include "tests/platform/session/RawSocket.h"
+#include "tests/platform/session/SessionTestPeer.h"
+
+#include "platform/VirtualClock.h"
+#include "platform/session/SessionLinkTable.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/post.hpp>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace session_test;
+using platform::session::LinkId;
+using platform::session::LinkRecord;
+using platform::session::SessionContext;
+using platform::session::SessionLink;
+using platform::session::SessionLinkTable;
+
+constexpr int kWaitMs = 20000;
+constexpr std::uint32_t kAddressA = 0x7F000002;
+constexpr std::uint32_t kAddressB = 0x7F000003;
+constexpr std::uint32_t kAddressC = 0x7F000004;
+
+// A link table listening on loopback with a network thread of its own. It counts the frames its
+// links bring and forgets a link once its close is handled, as the engine does.
+class TableOnThread final : private SessionLink::Owner {
+public:
+    explicit TableOnThread(const SessionOptions& options)
+        : options_(options), messenger_(dispatcher_, std::make_shared<SessionRoster>()),
+          context_{io_,
+                   options_,
+                   clock,
+                   messenger_,
+                   [](std::function<void()>) { return false; },
+                   asio::ip::address_v4::loopback()},
+          table_(context_, *this), work_(io_.get_executor()) {
+        std::string error;
+        EXPECT_TRUE(table_.Listen(0, error)) << error;
+        port = table_.ListenPort();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~TableOnThread() override {
+        On([this] {
+            table_.CloseAll("done");
+            return 0;
+        });
+        work_.reset();
+        thread_.join();
+    }
+
+    // Runs `work` on the network thread and gives its result.
+    template <class Work> auto On(Work work) -> decltype(work()) {
+        std::promise<decltype(work())> result;
+        asio::post(io_, [&] { result.set_value(work()); });
+        return result.get_future().get();
+    }
+
+    // Waits until `count` frames have come in, in all.
+    bool WaitForFrames(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kWait, [&] { return frames_ >= count; });
+    }
+
+    // Waits until the table holds `count` unjoined links from `source` (0: from anywhere).
+    bool WaitForUnjoined(std::uint32_t source, std::size_t count) {
+        const auto end = std::chrono::steady_clock::now() + kWait;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::size_t found = On([&] {
+                std::size_t unjoined = 0;
+                for (const auto& [id, record] : table_.All()) {
+                    const bool fromSource =
+                        source == 0 || record.link->Remote().address() == asio::ip::address_v4(source);
+                    unjoined += record.IsUnjoinedIncoming() && fromSource ? 1 : 0;
+                }
+                return unjoined;
+            });
+            if (found == count) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    void CheckTimes() {
+        On([this] {
+            table_.CheckTimes();
+            return 0;
+        });
+    }
+
+    platform::VirtualClock clock;
+    std::uint16_t port = 0;
+
+private:
+    void OnLinkConnected(SessionLink&) override {}
+    void OnLinkFrame(SessionLink&, SessionFrame::Kind, const std::uint8_t*, std::size_t) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++frames_;
+        }
+        changed_.notify_all();
+    }
+    void OnLinkClosed(SessionLink& link, const std::string&) override { table_.Remove(link.Id()); }
+
+    const SessionOptions options_;
+    asio::io_context io_;
+    SessionDispatcher dispatcher_; // never started: nothing here sends the owner a message
+    SessionMessenger messenger_;
+    const SessionContext context_;
+    SessionLinkTable table_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int frames_ = 0;
+};
+
+using Links = std::vector<std::unique_ptr<RawSocket>>;
+
+void Open(Links& links, std::size_t count, std::uint16_t port, std::uint32_t from) {
+    for (std::size_t i = 0; i < count; ++i) {
+        links.push_back(std::make_unique<RawSocket>(true, port, from));
+        ASSERT_TRUE(links.back()->Connected());
+    }
+}
+
+const std::vector<std::uint8_t> kPing = SessionFrame::Writer(SessionFrame::Kind::Ping).Finish();
+
+TEST(SessionLinkTable, ANewcomerTakesTheSlotOfTheOldestSilentLinkOrIsTurnedAway) {
+    TableOnThread table(TestOptions());
+
+    // Four links of one address that have spoken fill its share: a fifth is turned away.
+    Links spoken;
+    Open(spoken, SessionLinkTable::kMaxUnjoinedPerSource, table.port, kAddressA);
+    for (auto& link : spoken) {
+        ASSERT_TRUE(link->Send(kPing));
+    }
+    ASSERT_TRUE(table.WaitForFrames(4));
+    RawSocket turnedAway(true, table.port, kAddressA);
+    EXPECT_TRUE(turnedAway.WaitClosed(kWaitMs));
+
+    // Four silent links of another address: a fifth from there takes the oldest one's place.
+    Links silent;
+    Open(silent, SessionLinkTable::kMaxUnjoinedPerSource, table.port, kAddressB);
+    ASSERT_TRUE(table.WaitForUnjoined(kAddressB, 4));
+    RawSocket newcomer(true, table.port, kAddressB);
+    EXPECT_TRUE(silent[0]->WaitClosed(kWaitMs));
+    EXPECT_FALSE(newcomer.WaitClosed(50));
+    EXPECT_FALSE(silent[1]->WaitClosed(50));
+
+    // Every slot taken (silent links of further addresses fill them): a newcomer from an address
+    // with none takes the place of the oldest silent link of any address.
+    Links others;
+    for (std::uint32_t address = kAddressC + 1; others.size() + 8 < SessionLinkTable::kMaxUnjoined;
+         ++address) {
+        Open(others, SessionLinkTable::kMaxUnjoinedPerSource, table.port, address);
+    }
+    ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
+    RawSocket fromC(true, table.port, kAddressC);
+    EXPECT_TRUE(silent[1]->WaitClosed(kWaitMs));
+    EXPECT_FALSE(fromC.WaitClosed(50));
+    EXPECT_FALSE(spoken[0]->WaitClosed(50));
+}
+
+TEST(SessionLinkTable, ALinkThatSendsNothingGetsAShortDeadlineAndOneThatSpokeTheHandshakeTime) {
+    SessionOptions options = TestOptions();
+    options.firstBytesTimeout = 2000;
+    options.handshakeTimeout = 10000;
+    TableOnThread table(options);
+    RawSocket spoke(true, table.port, kAddressA);
+    RawSocket silent(true, table.port, kAddressB);
+    ASSERT_TRUE(spoke.Send(kPing));
+    ASSERT_TRUE(table.WaitForFrames(1));
+    ASSERT_TRUE(table.WaitForUnjoined(0, 2));
+
+    table.clock.Advance(options.firstBytesTimeout);
+    table.CheckTimes();
+    EXPECT_FALSE(silent.WaitClosed(50)); // not past its deadline yet
+    table.clock.Advance(1);
+    table.CheckTimes();
+    EXPECT_TRUE(silent.WaitClosed(kWaitMs));
+    EXPECT_FALSE(spoke.WaitClosed(50));
+
+    table.clock.Advance(options.handshakeTimeout - options.firstBytesTimeout);
+    table.CheckTimes();
+    EXPECT_TRUE(spoke.WaitClosed(kWaitMs));
+}
+
+} // namespace
