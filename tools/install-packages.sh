@@ -14,7 +14,7 @@ PACKAGES=(
   libsdl2-dev libfluidsynth-dev libasio-dev
   # run time data
   timgm6mb-soundfont fonts-ipafont fonts-dejavu-core
-  # Qt's own Japanese texts for the standard dialogs of the word list tools
+  # Qt's own Japanese texts for the standard dialogs of the desktop programs
   qt6-translations-l10n
   # servers the network tests start on loopback; network namespaces for the broadcast search test
   nginx-light tinyproxy iproute2

@@ -2,9 +2,9 @@
 // list and the word view side by side, undo and redo, and the routing of commands between them.
 #include "word_tools/maker/MainFrm.h"
 
+#include "common/desktop/LockIndicators.h"
 #include "common/foundation/StringHelper.h"
 #include "word_tools/maker/LeftView.h"
-#include "word_tools/maker/LockIndicators.h"
 #include "word_tools/maker/TessikCommands.h"
 #include "word_tools/maker/TessikConfig.h"
 #include "word_tools/maker/TessikDoc.h"

@@ -1,10 +1,11 @@
 // The word list maker program: start-up, the program's commands and the end of the run.
 #include "word_tools/maker/Tessik.h"
 
+#include "common/foundation/ui/AboutBox.h"
+#include "game/version/GameFixedValues.h"
 #include "word_tools/maker/MainFrm.h"
 #include "word_tools/maker/TessikCommands.h"
 #include "word_tools/maker/TessikDoc.h"
-#include "word_tools/shell/AboutBox.h"
 #include "word_tools/shell/WordToolStart.h"
 
 #include <QApplication>
@@ -60,5 +61,7 @@ bool CTessikApp::OnCmdMsg(int command, CommandState* state) {
 }
 
 void CTessikApp::OnAppAbout(QWidget* parent) {
-    AboutBox::Show(parent, u"Tessik のバージョン情報", u"Tessik", u"ワードリスト作成ツール", 1002);
+    AboutBox::Show(parent, u"Tessik のバージョン情報", u"Tessik", u"ワードリスト作成ツール", 1002,
+                   std::u16string(GameFixedValues::kMakerLinkText),
+                   std::u16string(GameFixedValues::kMakerWebPage));
 }

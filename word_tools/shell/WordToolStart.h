@@ -7,7 +7,6 @@
 #include <string>
 
 class QApplication;
-class QCoreApplication;
 class QTranslator;
 class RecentFileList;
 class SingleDocumentFrame;
@@ -17,11 +16,6 @@ namespace WordToolStart {
 // The folder of the running program file with a closing "/"; empty when the program's path
 // cannot be had.
 std::u16string ProgramFolder();
-
-// Loads Qt's own Japanese texts (the standard dialogs' and buttons' words) from the translations
-// that Debian's qt6-translations-l10n installs, and installs them into `application`. Null, with
-// Qt's English texts left in place, when they are not there. Keep the result for the whole run.
-std::unique_ptr<QTranslator> LoadQtJapanese(QCoreApplication& application);
 
 // The file named on the command line: the first argument after the program's own name that Qt
 // left (QCoreApplication::arguments()); empty when there is none.

@@ -2,7 +2,8 @@
 // no status bar.
 #include "word_tools/viewer/MainFrm.h"
 
-#include "word_tools/shell/AboutBox.h"
+#include "common/foundation/ui/AboutBox.h"
+#include "game/version/GameFixedValues.h"
 #include "word_tools/viewer/MirrinDoc.h"
 #include "word_tools/viewer/MirrinView.h"
 
@@ -88,7 +89,9 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::OnAppAbout(QWidget* parent) {
-    AboutBox::Show(parent, u"Mirrin のバージョン情報", u"Mirrin", u"ワードリストビューア", 1000);
+    AboutBox::Show(parent, u"Mirrin のバージョン情報", u"Mirrin", u"ワードリストビューア", 1000,
+                   std::u16string(GameFixedValues::kMakerLinkText),
+                   std::u16string(GameFixedValues::kMakerWebPage));
 }
 
 QAction* CMainFrame::MakeAction(int command, const QString& text, const QList<QKeySequence>& keys) {

@@ -1,5 +1,5 @@
-// The state of the keyboard's lock lamps, for the status bar's indicators.
-#include "word_tools/maker/LockIndicators.h"
+// The state of the keyboard's lock lamps, for the status bars' indicators.
+#include "common/desktop/LockIndicators.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-// The state of the keyboard's lock lamps, for the status bar's indicators.
+// The state of the keyboard's lock lamps, for the status bars' indicators.
 #pragma once
 
 // Which lock keys are on.

@@ -1,0 +1,188 @@
+// The replay viewer's scan of a folder of 10,000 replays: the loader alone, and the list filled
+// from it as the user sees it, with the memory each takes.
+#include "game/core/GameMessage.h"
+#include "game/core/MessageHolder.h"
+#include "platform/Utf8.h"
+#include "replay_viewer/COlvaneView.h"
+#include "replay_viewer/OlvaneConfig.h"
+#include "replay_viewer/ReplayLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReplayCount = 10000;
+constexpr int kPerFolder = 100;
+
+// A minute of a two-player round as the game records it: both players added with their
+// information, then one action per player and frame (60 a second), a key in every fifth.
+std::string SessionReplay() {
+    MessageHolder holder;
+    holder.Add(1, GameMessage::BuildAddPlayer(u"たろう"));
+    holder.Add(2, GameMessage::BuildAddPlayer(u"Bob"));
+    holder.Add(1, GameMessage::BuildPlayerInfo(1.0, 3, 0, {}, {}));
+    holder.Add(2, GameMessage::BuildPlayerInfo(0.5, 2, 2, {}, {}));
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        for (int player = 1; player <= 2; ++player) {
+            std::vector<KeyCode> keys;
+            if ((frame + player) % 5 == 0) {
+                keys.push_back(static_cast<KeyCode>(0x1E + frame % 20));
+            }
+            holder.Add(player, GameMessage::BuildAction({frame, 16, 17, keys}));
+        }
+    }
+    std::ostringstream out;
+    holder.Save(out);
+    return out.str();
+}
+
+// The folder of replays (100 subfolders of 100), made once for the whole run.
+class ReplayFolder {
+public:
+    static ReplayFolder& Get() {
+        static ReplayFolder folder;
+        return folder;
+    }
+    std::u16string Path() const { return FromUtf8(dir_.string()); }
+    std::size_t FileBytes() const { return fileBytes_; }
+
+private:
+    ReplayFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        dir_ = pattern;
+        const std::string replay = SessionReplay();
+        fileBytes_ = replay.size();
+        for (int i = 0; i < kReplayCount; ++i) {
+            const std::filesystem::path sub = dir_ / ("day" + std::to_string(i / kPerFolder));
+            std::filesystem::create_directories(sub);
+            std::ofstream(sub / ("round" + std::to_string(i) + ".qp"), std::ios::binary) << replay;
+        }
+    }
+    ~ReplayFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::filesystem::path dir_;
+    std::size_t fileBytes_ = 0;
+};
+
+double MiB(long kib) {
+    return static_cast<double>(kib) / 1024.0;
+}
+
+long PeakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// User and system time of the whole process (every thread), in seconds.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long CurrentRssKiB() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static QApplication application(argc, argv);
+    return application;
+}
+
+// The loader alone: every replay read and summarised, the rows counted on the loader's thread.
+void BM_LoaderScan(benchmark::State& state) {
+    ReplayFolder& folder = ReplayFolder::Get();
+    ReplayLoader loader;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::size_t rows = 0;
+    QObject::connect(
+        &loader, &ReplayLoader::RowFound, &loader, [&](quint64, const ReplaySummary&) { ++rows; },
+        Qt::DirectConnection);
+    QObject::connect(
+        &loader, &ReplayLoader::Finished, &loader,
+        [&](quint64) {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+            ended.notify_one();
+        },
+        Qt::DirectConnection);
+    const long before = CurrentRssKiB();
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        rows = 0;
+        finished = false;
+        loader.Start(folder.Path());
+        std::unique_lock<std::mutex> lock(mutex);
+        ended.wait(lock, [&] { return finished; });
+    }
+    loader.Stop();
+    state.counters["cpu_s_per_scan"] =
+        (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["replays"] = static_cast<double>(rows);
+    state.counters["file_KiB"] = static_cast<double>(folder.FileBytes()) / 1024.0;
+    state.counters["rss_growth_MiB"] = MiB(CurrentRssKiB() - before);
+    state.counters["peak_rss_MiB"] = MiB(PeakRssKiB());
+    state.counters["replays_per_s"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoaderScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The list as the user sees it: from the reload until the last of the 10,000 rows is in.
+void BM_ListFill(benchmark::State& state) {
+    ReplayFolder& folder = ReplayFolder::Get();
+    Application();
+    OlvaneConfig::GetInstance()->Path = folder.Path();
+    const long before = CurrentRssKiB();
+    auto view = std::make_unique<COlvaneView>(u"");
+    view->OnInitialUpdate();
+    view->StopLoader();
+    long filled = 0;
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        view->StartLoader();
+        while (view->IsLoading()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        filled = CurrentRssKiB();
+    }
+    state.counters["cpu_s_per_fill"] =
+        (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(view->topLevelItemCount());
+    state.counters["list_rss_MiB"] = MiB(filled - before);
+    state.counters["peak_rss_MiB"] = MiB(PeakRssKiB());
+    view.reset();
+    OlvaneConfig::DeleteInstance();
+}
+BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,159 @@
+// The loader: which files of a folder tree become rows, and how a running scan is ended.
+#include "replay_viewer/ReplayLoader.h"
+
+#include "platform/Utf8.h"
+#include "tests/replay_viewer/ReplayFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+using namespace replay_fixture;
+
+namespace {
+
+// Collects the rows and the end of one loader's scans on the test's thread (queued, as the list
+// takes them).
+class Collector {
+public:
+    explicit Collector(ReplayLoader& loader) {
+        QObject::connect(
+            &loader, &ReplayLoader::RowFound, &context_,
+            [this](quint64 generation, const ReplaySummary& summary) { rows[generation].push_back(summary); },
+            Qt::QueuedConnection);
+        QObject::connect(
+            &loader, &ReplayLoader::Finished, &context_,
+            [this](quint64 generation) { finished.push_back(generation); }, Qt::QueuedConnection);
+    }
+    // Handles queued signals until scan `generation` has ended.
+    bool WaitForEnd(quint64 generation) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return std::find(finished.begin(), finished.end(), generation) != finished.end();
+        });
+    }
+    std::map<std::u16string, ReplaySummary> Rows(quint64 generation) const {
+        std::map<std::u16string, ReplaySummary> byName;
+        const auto found = rows.find(generation);
+        if (found != rows.end()) {
+            for (const ReplaySummary& row : found->second) {
+                byName[row.name] = row;
+            }
+        }
+        return byName;
+    }
+
+    std::map<quint64, std::vector<ReplaySummary>> rows;
+    std::vector<quint64> finished;
+
+private:
+    QObject context_;
+};
+
+TEST(ReplayLoader, ListsEveryReplayOfTheTreeWhateverTheCaseOfItsExtension) {
+    TempDir dir;
+    const std::string replay = ReplayFile(TwoPlayers());
+    Put(dir.Path() / "game.qp", replay);
+    Put(dir.Path() / "sub" / "a.qp", replay);
+    Put(dir.Path() / "sub" / "deeper" / "b.Qp", replay);
+    Put(dir.Path() / "UPPER.QP", replay);
+    Put(dir.Path() / "broken.qp", replay.substr(0, 20));
+    Put(dir.Path() / "one.qp", std::string(1, 'x'));
+    Put(dir.Path() / "kib.qp", std::string(1024, 'x'));
+    Put(dir.Path() / "kib1.qp", std::string(1025, 'x'));
+    Put(dir.Path() / "notes.txt", replay);
+    Put(dir.Path() / "qp", replay);
+    Put(dir.Path() / "game.qp.bak", replay);
+    std::filesystem::create_directory(dir.Path() / "folder.qp");
+    // A link to a file is listed as the file; a link to a folder is not followed (the folder may
+    // be anywhere, or hold the link itself).
+    TempDir outside;
+    Put(outside.Path() / "outside.qp", replay);
+    std::filesystem::create_directory_symlink(outside.Path(), dir.Path() / "linked");
+    std::filesystem::create_directory_symlink(dir.Path(), dir.Path() / "sub" / "loop");
+    std::filesystem::create_symlink(dir.Path() / "game.qp", dir.Path() / "shortcut.qp");
+
+    ReplayLoader loader;
+    Collector collector(loader);
+    loader.Start(FromUtf8(dir.Path().string()));
+    ASSERT_TRUE(collector.WaitForEnd(1));
+    const auto rows = collector.Rows(1);
+
+    std::vector<std::u16string> names;
+    for (const auto& [name, row] : rows) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"UPPER.QP", u"broken.qp", u"game.qp", u"kib.qp", u"kib1.qp",
+                                           u"one.qp", u"shortcut.qp", u"sub/a.qp", u"sub/deeper/b.Qp"}));
+    for (const char16_t* name : {u"game.qp", u"sub/a.qp", u"sub/deeper/b.Qp", u"UPPER.QP", u"shortcut.qp"}) {
+        EXPECT_EQ(rows.at(name).players, (std::vector<std::u16string>{u"たろう(Qwerty)", u"Bob(NICOLA)"}))
+            << ToUtf8(name);
+        EXPECT_EQ(rows.at(name).TimeText(), u"61 秒");
+    }
+    EXPECT_TRUE(rows.at(u"broken.qp").players.empty());
+    EXPECT_EQ(rows.at(u"broken.qp").TimeText(), u"0 秒");
+    EXPECT_EQ(rows.at(u"one.qp").SizeText(), u"1 KB");
+    EXPECT_EQ(rows.at(u"kib.qp").SizeText(), u"1 KB");
+    EXPECT_EQ(rows.at(u"kib1.qp").SizeText(), u"2 KB");
+    EXPECT_FALSE(loader.IsRunning());
+}
+
+TEST(ReplayLoader, AMissingFolderGivesNoRows) {
+    TempDir dir;
+    ReplayLoader loader;
+    Collector collector(loader);
+    loader.Start(FromUtf8(dir / "missing"));
+    ASSERT_TRUE(collector.WaitForEnd(1));
+    EXPECT_TRUE(collector.Rows(1).empty());
+}
+
+TEST(ReplayLoader, ACancelledScanStopsBeforeTheNextFileAndTheNextScanReadsAll) {
+    TempDir dir;
+    const std::string replay = ReplayFile(TwoPlayers());
+    for (const char* name : {"a.qp", "b.qp", "sub/c.qp", "sub/d.qp", "e.qp"}) {
+        Put(dir.Path() / name, replay);
+    }
+    ReplayLoader loader;
+    Collector collector(loader);
+    // Asked to end from its own thread when it has found its first replay.
+    QObject::connect(
+        &loader, &ReplayLoader::RowFound, &loader,
+        [&](quint64 generation, const ReplaySummary&) {
+            if (generation == 1) {
+                loader.Cancel();
+            }
+        },
+        Qt::DirectConnection);
+    const std::u16string folder = FromUtf8(dir.Path().string());
+    loader.Start(folder);
+    ASSERT_TRUE(collector.WaitForEnd(1));
+    EXPECT_EQ(collector.Rows(1).size(), 1u);
+
+    loader.Start(folder);
+    ASSERT_TRUE(collector.WaitForEnd(2));
+    EXPECT_EQ(collector.Rows(2).size(), 5u);
+    EXPECT_EQ(loader.GetGeneration(), 2u);
+}
+
+TEST(ReplayLoader, StopWaitsForTheScanToEnd) {
+    TempDir dir;
+    const std::string replay = ReplayFile(TwoPlayers());
+    for (int i = 0; i < 200; ++i) {
+        Put(dir.Path() / ("r" + std::to_string(i) + ".qp"), replay);
+    }
+    ReplayLoader loader;
+    Collector collector(loader);
+    loader.Start(FromUtf8(dir.Path().string()));
+    loader.Stop();
+    EXPECT_FALSE(loader.IsRunning());
+    EXPECT_TRUE(collector.WaitForEnd(1)); // and it said so
+}
+
+} // namespace
