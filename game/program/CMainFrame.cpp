@@ -11,7 +11,7 @@
 #include "game/input/InputMethod.h"
 #include "game/program/AuthorizationPrompt.h"
 #include "game/program/ProgramIcon.h"
-#include "game/program/SheetRunner.h"
+#include "game/shell/PellumSetupApplication.h"
 #include "game/version/PellumConst.h"
 #include "platform/Clock.h"
 #include "platform/LogWriter.h"
@@ -53,7 +53,7 @@ CMainFrame::~CMainFrame() {
     }
     application_.reset();
     // The set-up dialogs go with the game application they served.
-    SheetRunner::Free();
+    DeleteSetupSteps();
     LOG_LINE(kLogStep, u"----------- end -----------");
     PellumConfig::GetInstance()->Write();
     PellumConfig::DeleteInstance();

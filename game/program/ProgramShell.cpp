@@ -4,14 +4,23 @@
 
 #include "game/core/PellumConfig.h"
 #include "game/shell/CKeyArrayDialog.h"
+#include "game/shell/PellumSetupApplication.h"
+#include "platform/LobbyNoticeChannel.h"
+#include "platform/LobbyNoticeSender.h"
 
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
 
-ProgramShell::ProgramShell(QWidget& window) : window_(window) {
-    settings_.SetGameModeStep(&gameMode_);
+ProgramShell::ProgramShell(QWidget& window) : window_(window) {}
+
+CState* ProgramShell::GetGameModeStep() {
+    return SetupStepObject(SetupStep::kGameDialog);
+}
+
+CState* ProgramShell::GetSettingsStep() {
+    return SetupStepObject(SetupStep::kConfigSheet);
 }
 
 void ProgramShell::ShowMessage(const std::u16string& text) {
@@ -21,8 +30,10 @@ void ProgramShell::ShowMessage(const std::u16string& text) {
 }
 
 void ProgramShell::NotifyGameStart(int lobbyWindow) {
-    // This program has no notice channel to the lobby yet: the round start is not reported.
-    (void)lobbyWindow;
+    // The sender waits a bounded time, so a lobby that does not answer cannot hold the game up.
+    const auto sender =
+        platform::LobbyNoticeChannel::OpenSender(QString::number(lobbyWindow).toStdU16String());
+    sender->Send(platform::LobbyNoticeChannel::GameStartNotice());
 }
 
 ProgramShell::~ProgramShell() = default;

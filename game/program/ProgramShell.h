@@ -3,8 +3,6 @@
 #pragma once
 
 #include "game/core/GameShell.h"
-#include "game/program/GameModeStep.h"
-#include "game/program/SettingsStep.h"
 
 #include <memory>
 #include <string>
@@ -24,8 +22,9 @@ public:
     explicit ProgramShell(QWidget& window);
     ~ProgramShell() override;
 
-    CState* GetGameModeStep() override { return &gameMode_; }
-    CState* GetSettingsStep() override { return &settings_; }
+    // The set-up chain's own steps: the game-mode dialog and the settings sheet.
+    CState* GetGameModeStep() override;
+    CState* GetSettingsStep() override;
     CKeyArrayDialog* GetKeyArray() const { return keyArray_.get(); }
     // A modal box with an OK button, captioned "Quellan", over the main window.
     void ShowMessage(const std::u16string& text) override;
@@ -42,6 +41,4 @@ private:
     QWidget& window_;
     // Made at its first showing, a tool window of the main window.
     std::unique_ptr<CKeyArrayDialog> keyArray_;
-    SettingsStep settings_;
-    GameModeStep gameMode_{&settings_};
 };
