@@ -81,7 +81,8 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
     // Started from another folder: the game finds its files in its own.
     const std::string output = QUELLAN_BINARY_DIR "/xvfb/quellan-round.out";
     std::filesystem::remove(output);
-    auto quellan = display.Start({(game.Path() / "Quellan").string(), "/debug"},
+    // "/single" starts at the settings sheet: single play needs no game-mode dialog.
+    auto quellan = display.Start({(game.Path() / "Quellan").string(), "/single", "/debug"},
                                  game.Path().parent_path().string(), output);
     ASSERT_TRUE(quellan->Started()) << quellan->Failure();
     const std::string log = game / "Quellan.log";
