@@ -257,9 +257,12 @@ TEST_F(Commands, SaySendsEveryLineThatIsNotEmptyAndShowsItInTheUsersColour) {
     frame_->Commands().Run(kCommandSay);
     EXPECT_EQ(server_.NextOf(u"send"), (LobbyTestServer::Message{u"send", u"a", u"Lobby"}));
     EXPECT_EQ(server_.NextOf(u"send"), (LobbyTestServer::Message{u"send", u"b", u"Lobby"}));
-    EXPECT_EQ(frame_->ChatView().document()->toPlainText(), QStringLiteral("[aki] a\n[aki] b\n"));
-    EXPECT_EQ(frame_->ChatView().document()->begin().begin().fragment().charFormat().foreground().color(),
-              QColor(255, 0, 0));
+    // The room's own notice of the user's arrival may come before them when the machine is slow.
+    const QString chat = frame_->ChatView().document()->toPlainText();
+    EXPECT_TRUE(chat.endsWith(QStringLiteral("[aki] a\n[aki] b\n"))) << chat.toStdString();
+    const QTextBlock said = frame_->ChatView().document()->find(QStringLiteral("[aki] a")).block();
+    ASSERT_TRUE(said.isValid());
+    EXPECT_EQ(said.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
     EXPECT_TRUE(say.toPlainText().isEmpty());
 
     // Line breaks alone enable Say, which sends nothing and empties the box.

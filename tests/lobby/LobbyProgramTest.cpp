@@ -38,7 +38,8 @@ protected:
         ASSERT_EQ(install.WaitForExit(std::chrono::seconds(120)), 0);
         ASSERT_TRUE(std::filesystem::exists(game_ / "lobby"));
         // The stand-in game under the game's name, beside the lobby.
-        std::filesystem::copy_file(FAKE_QUELLAN_PATH, game_ / "Quellan");
+        std::filesystem::copy_file(FAKE_QUELLAN_PATH, game_ / "Quellan",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 
     ~LobbyProgram() override { std::ofstream(game_ / "quit").put('\n'); }
