@@ -90,9 +90,9 @@ std::int32_t NextKey(PellumApplication& app) {
     if (app.GetMirror().IsWordComplete() || cursor >= static_cast<int>(guide.size())) {
         return 0;
     }
-    const std::vector<KeyCode> keys =
-        typing::Keys(typing::Layout::Qwerty, guide.substr(static_cast<std::size_t>(cursor), 1));
-    return keys.empty() ? 0 : keys.front();
+    // The guides of these words are romaji letters.
+    const char16_t c = guide[static_cast<std::size_t>(cursor)];
+    return c >= u'a' && c <= u'z' ? typing::kQwertyLetters[c - u'a'] : 0;
 }
 
 const GameState* LocalState(PellumApplication& app) {

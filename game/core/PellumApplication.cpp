@@ -65,28 +65,6 @@ constexpr SoundFile kSounds[] = {
     {u"Miss", u"wav\\miss.wav"},   {u"Click", u"wav\\click.wav"},
 };
 
-// The lobby window's id as the option gives it: leading blanks, an optional sign and the digits
-// that follow, like _wtoi; text that is no number gives 0.
-int LobbyWindowId(const std::u16string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i] - u'0');
-        if (value > 0x7FFFFFFF) {
-            value = 0x7FFFFFFF;
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 // The folder of the running program.
 std::filesystem::path ProgramFolder() {
     std::error_code error;
@@ -143,7 +121,7 @@ void PellumApplication::CreateApplicationPre() {
     const std::u16string lobby = PellumConst::GetInstance()->GetOption(u"lobby");
     if (!lobby.empty()) {
         lobbyMode_ = true;
-        lobbyWindow_ = LobbyWindowId(lobby);
+        lobbyWindow_ = StringToInt(lobby);
     }
 }
 

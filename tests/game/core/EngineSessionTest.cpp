@@ -15,18 +15,12 @@ namespace {
 
 using namespace engine;
 
-class EngineSession : public EngineFixture {
+class EngineSession : public EngineAppFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        app_ = std::make_unique<TestEngine>(clock_, shell_, &window_);
-        app_->MakeEvents();
+        EngineAppFixture::SetUp();
         // The session layer exists (Initialize would make it); no start mode runs.
         app_->DirectPlay::Initialize();
-    }
-    void TearDown() override {
-        app_.reset();
-        EngineFixture::TearDown();
     }
 
     std::vector<int> Ids() const {
@@ -75,11 +69,6 @@ protected:
         std::lock_guard lock(app_->script->mutex);
         return app_->script->sent;
     }
-
-    platform::VirtualClock clock_;
-    RecordingShell shell_;
-    RecordingWindow window_;
-    std::unique_ptr<TestEngine> app_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -23,18 +23,8 @@ using typing::Layout;
 
 // An engine with a roster of its own: players of ids 1 (local), 2 and 3 (remote) unless the test
 // says otherwise, each typing with Qwerty.
-class EngineStates : public EngineFixture {
+class EngineStates : public EngineAppFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        app_ = std::make_unique<TestEngine>(clock_, shell_, &window_);
-        app_->MakeEvents();
-    }
-    void TearDown() override {
-        app_.reset();
-        EngineFixture::TearDown();
-    }
-
     Player* Add(int id, int kind) {
         Player* player = app_->AddPlayer(id, u"p" + std::u16string(1, char16_t(u'0' + id)), kind);
         NamedLockGuard input(app_->GetInputLock(), __FILE__);
@@ -56,11 +46,6 @@ protected:
             player->SetWord(reading);
         }
     }
-
-    platform::VirtualClock clock_;
-    RecordingShell shell_;
-    RecordingWindow window_;
-    std::unique_ptr<TestEngine> app_;
 };
 
 // ---------------------------------------------------------------------------------------------

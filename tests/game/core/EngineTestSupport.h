@@ -317,6 +317,26 @@ protected:
     PellumConfig* config = nullptr;
 };
 
+// An engine of its own for every test, on virtual time with a recording shell and window, with
+// its quit and started events but no start mode run.
+class EngineAppFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        app_ = std::make_unique<TestEngine>(clock_, shell_, &window_);
+        app_->MakeEvents();
+    }
+    void TearDown() override {
+        app_.reset();
+        EngineFixture::TearDown();
+    }
+
+    platform::VirtualClock clock_;
+    RecordingShell shell_;
+    RecordingWindow window_;
+    std::unique_ptr<TestEngine> app_;
+};
+
 // Runs one state frame of `player` with `codes` as the exec thread would (holding "Exec").
 inline PlayerFrame RunState(PellumApplication& app, GameState* state, Player* player,
                             std::vector<KeyCode> codes) {

@@ -22,18 +22,8 @@ namespace {
 using namespace engine;
 using namespace std::chrono_literals;
 
-class EngineWords : public EngineFixture {
+class EngineWords : public EngineAppFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        app_ = std::make_unique<TestEngine>(clock_, shell_, &window_);
-        app_->MakeEvents();
-    }
-    void TearDown() override {
-        app_.reset();
-        EngineFixture::TearDown();
-    }
-
     // Every player but the play-along one proposes "<id>/<round>"; then the decision runs.
     std::u16string Decide(int round) {
         for (const Player* player : std::vector<Player*>(app_->GetRoster())) {
@@ -55,11 +45,6 @@ protected:
             player->SetInputMethod(config->inputMethod, nullptr, nullptr);
         }
     }
-
-    platform::VirtualClock clock_;
-    RecordingShell shell_;
-    RecordingWindow window_;
-    std::unique_ptr<TestEngine> app_;
 };
 
 TEST_F(EngineWords, TheTurnGoesRoundTheRosterAndBackToItsStartWhenAPlayerLeaves) {

@@ -39,6 +39,7 @@
 #include "platform/Clock.h"
 #include "platform/Utf8.h"
 #include "platform/session/AsioSessionPeer.h"
+#include "tests/support/TypingHelpers.h"
 
 #include <atomic>
 #include <chrono>
@@ -146,13 +147,10 @@ private:
     const std::chrono::steady_clock::time_point start_;
 };
 
-// The key of a romaji letter (and the long-vowel sign) on a Qwerty keyboard.
+// The key of a romaji letter (and the long-vowel sign) on a Qwerty keyboard; 0 for others.
 KeyCode QwertyKey(char16_t c) {
-    static const KeyCode kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     if (c >= u'a' && c <= u'z') {
-        return kLetters[c - u'a'];
+        return typing::kQwertyLetters[c - u'a'];
     }
     return c == u'-' ? 0x0C : 0;
 }
