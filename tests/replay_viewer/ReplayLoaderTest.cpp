@@ -146,7 +146,7 @@ TEST(ReplayLoader, StopWaitsForTheScanToEnd) {
     TempDir dir;
     const std::string replay = ReplayFile(TwoPlayers());
     for (int i = 0; i < 200; ++i) {
-        Put(dir.Path() / ("r" + std::to_string(i) + ".qp"), replay);
+        Put(dir.Path() / (std::to_string(i) + ".qp"), replay);
     }
     ReplayLoader loader;
     Collector collector(loader);
