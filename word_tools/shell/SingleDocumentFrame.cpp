@@ -143,10 +143,10 @@ void SingleDocumentFrame::UpdateFrameTitle() {
     setWindowTitle(QString::fromStdU16String(document_.GetTitle() + u" - " + applicationTitle_));
 }
 
-void SingleDocumentFrame::SetRecentFileMenu(QMenu* menu, QAction* placeholder) {
+void SingleDocumentFrame::SetRecentFileMenu(QMenu* menu, QAction* emptyEntry) {
     recentMenu_ = menu;
-    recentPlaceholder_ = placeholder;
-    placeholder->setEnabled(false);
+    recentEmptyEntry_ = emptyEntry;
+    emptyEntry->setEnabled(false);
     connect(menu, &QMenu::aboutToShow, this, &SingleDocumentFrame::FillRecentFileMenu);
     FillRecentFileMenu();
 }
@@ -199,7 +199,7 @@ void SingleDocumentFrame::AdoptPath(const std::u16string& path) {
 }
 
 void SingleDocumentFrame::FillRecentFileMenu() {
-    if (!recentMenu_ || !recentPlaceholder_) {
+    if (!recentMenu_ || !recentEmptyEntry_) {
         return;
     }
     for (QAction* action : recentActions_) {
@@ -208,7 +208,7 @@ void SingleDocumentFrame::FillRecentFileMenu() {
     }
     recentActions_.clear();
     const std::vector<std::u16string>& entries = recentFiles_.GetEntries();
-    recentPlaceholder_->setVisible(entries.empty());
+    recentEmptyEntry_->setVisible(entries.empty());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const int index = static_cast<int>(i);
         // "&<n> <path>", an "&" of the path doubled so that it shows as itself.
@@ -217,7 +217,7 @@ void SingleDocumentFrame::FillRecentFileMenu() {
         auto* action = new QAction(QString::fromStdU16String(text), recentMenu_);
         action->setObjectName(QStringLiteral("recent%1").arg(index + 1));
         connect(action, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
-        recentMenu_->insertAction(recentPlaceholder_, action);
+        recentMenu_->insertAction(recentEmptyEntry_, action);
         recentActions_.push_back(action);
     }
 }

@@ -57,9 +57,9 @@ public:
     // "<document title> - <application title>" in the title bar.
     void UpdateFrameTitle();
 
-    // Shows the recent-file list in `menu` in place of `placeholder`, which stays greyed while the
+    // Shows the recent-file list in `menu` in place of `emptyEntry`, the greyed item shown while the
     // list is empty; the entries open with OpenRecentFile.
-    void SetRecentFileMenu(QMenu* menu, QAction* placeholder);
+    void SetRecentFileMenu(QMenu* menu, QAction* emptyEntry);
 
 protected:
     // Called after every new, open (also a failed one) and save, once the title is up to date;
@@ -84,6 +84,6 @@ private:
     std::u16string applicationTitle_;
     RecentFileList& recentFiles_;
     QPointer<QMenu> recentMenu_;
-    QPointer<QAction> recentPlaceholder_;
+    QPointer<QAction> recentEmptyEntry_;
     std::vector<QAction*> recentActions_;
 };
