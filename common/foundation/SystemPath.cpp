@@ -27,3 +27,9 @@ std::u16string GetProgramPath() {
     exe.resize(static_cast<size_t>(n));
     return FromUtf8(exe);
 }
+
+std::u16string GetProgramFolder() {
+    const std::u16string program = GetProgramPath();
+    const size_t slash = program.rfind(u'/');
+    return slash == std::u16string::npos ? std::u16string() : program.substr(0, slash + 1);
+}

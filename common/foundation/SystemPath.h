@@ -10,3 +10,7 @@ std::string ToSystemPath(const std::u16string& path);
 // The full path of the running program file (/proc/self/exe); empty when it cannot be read. Any
 // thread.
 std::u16string GetProgramPath();
+
+// The folder that holds the running program file, ending with "/"; empty when it cannot be read.
+// Any thread.
+std::u16string GetProgramFolder();

@@ -67,9 +67,10 @@ constexpr SoundFile kSounds[] = {
 
 // The folder of the running program.
 std::filesystem::path ProgramFolder() {
+    const std::u16string folder = GetProgramFolder();
     std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : self.parent_path();
+    return folder.empty() ? std::filesystem::current_path(error)
+                          : std::filesystem::path(ToSystemPath(folder)).parent_path();
 }
 
 } // namespace

@@ -38,9 +38,9 @@ InputMethodDialogsQt& Dialogs() {
 
 // The folder of the running program; empty when the system does not tell it.
 std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self.parent_path();
+    const std::u16string folder = GetProgramFolder();
+    return folder.empty() ? std::filesystem::path()
+                          : std::filesystem::path(ToSystemPath(folder)).parent_path();
 }
 
 void ShowStartMessage(const std::u16string& text) {

@@ -2,6 +2,8 @@
 // match's scoring rule.
 #include "game/shell/CRulePage.h"
 
+#include "common/foundation/SystemPath.h"
+
 #include "common/foundation/DiskDirectory.h"
 #include "common/foundation/DiskOperator.h"
 #include "common/foundation/FilePath.h"
@@ -15,7 +17,6 @@
 #include "game/shell/DataExchange.h"
 #include "game/shell/DialogControls.h"
 #include "game/shell/OfficialWordListAddress.h"
-#include "game/shell/ProgramFolder.h"
 #include "game/shell/ShellMessage.h"
 #include "game/shell/SpinButton.h"
 #include "platform/LogWriter.h"
@@ -36,7 +37,7 @@ constexpr char16_t kWordFilter[] = u"Word Files(*.txt)\0*.txt\0\0";
 } // namespace
 
 CRulePage::CRulePage(QWidget* parent)
-    : ConfigPage(kTemplateId, QStringLiteral("ルール"), parent), programFolder(ProgramFolder()) {
+    : ConfigPage(kTemplateId, QStringLiteral("ルール"), parent), programFolder(GetProgramFolder()) {
     nameEdit_ = Named<QLineEdit>("1001", this);
 
     wordCombo_ = Named<QComboBox>("1027", this);
