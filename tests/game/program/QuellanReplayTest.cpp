@@ -10,7 +10,8 @@
 #include "game/core/Rule.h"
 #include "game/version/PellumConst.h"
 #include "platform/Utf8.h"
-#include "tests/game/program/InstalledGame.h"
+#include "tests/game/program/GameFolder.h"
+#include "tests/game/program/SingleRound.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
@@ -28,6 +29,10 @@
 #include <vector>
 
 namespace {
+
+using gamefolder::InstallGame;
+using gamefolder::LogCount;
+using gamefolder::LogHolds;
 
 // The round of WriteRoundFiles: one word of two keys (a, i), 100 points a word, 300 win, no
 // penalty for a miss, no share for a part of a word.

@@ -5,8 +5,8 @@
 #include "game/core/History.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
-#include "tests/game/program/InstalledGame.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/game/program/GameFolder.h"
+#include "tests/game/program/SingleRound.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xdotool.h"
 #include "tests/support/XvfbServer.h"
@@ -19,6 +19,10 @@
 #include <vector>
 
 namespace {
+
+using gamefolder::InstallGame;
+using gamefolder::LogCount;
+using gamefolder::LogHolds;
 
 TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
     XvfbServer display;

@@ -1,7 +1,8 @@
-// The game program installed into a test's own game folder: installing it, reading its log, and
-// typing a single round against the computer on a test display.
-#include "tests/game/program/InstalledGame.h"
+// A single round against the computer in the game installed into a test's own game folder: its
+// files, and its play on a test display with synthetic keys.
+#include "tests/game/program/SingleRound.h"
 
+#include "tests/game/program/GameFolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Le.h"
@@ -13,31 +14,8 @@
 
 #include <chrono>
 
-void InstallGame(const std::filesystem::path& folder) {
-    for (const char* component : {"Unspecified", "assets"}) {
-        ChildProcess install({QUELLAN_CMAKE_COMMAND, "--install", QUELLAN_BINARY_DIR, "--prefix",
-                              folder.string(), "--component", component},
-                             {});
-        ASSERT_TRUE(install.Started()) << install.Failure();
-        ASSERT_EQ(install.WaitForExit(std::chrono::seconds(120)), 0) << component;
-    }
-}
-
-int LogCount(const std::string& logPath, const std::u16string& text) {
-    const std::string log = TempDir::ReadFile(logPath);
-    const std::string wanted = Utf16Le(text, false);
-    int count = 0;
-    for (std::size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) {
-        if (at % 2 == 0) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-bool LogHolds(const std::string& logPath, const std::u16string& text) {
-    return LogCount(logPath, text) > 0;
-}
+using gamefolder::LogCount;
+using gamefolder::LogHolds;
 
 void WriteRoundFiles(const std::filesystem::path& game, const std::u16string& moreSettings) {
     std::filesystem::create_directories(game / "word");

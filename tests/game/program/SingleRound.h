@@ -1,5 +1,5 @@
-// The game program installed into a test's own game folder: installing it, reading its log, and
-// typing a single round against the computer on a test display.
+// A single round against the computer in the game installed into a test's own game folder: its
+// files, and its play on a test display with synthetic keys.
 #pragma once
 
 #include <filesystem>
@@ -8,14 +8,6 @@
 class ChildProcess;
 class Xdotool;
 class XvfbServer;
-
-// Installs the programs, libraries and game files into `folder` as the install step fills the
-// game folder. Fails the test (fatally) when an install step fails.
-void InstallGame(const std::filesystem::path& folder);
-
-// How many times the game's log (UTF-16LE) holds `text`.
-int LogCount(const std::string& logPath, const std::u16string& text);
-bool LogHolds(const std::string& logPath, const std::u16string& text);
 
 // The files of a single round against the computer in the game folder `game`: a word list of one
 // word, 愛 (あい), so that the keys to type are known; three words win; the computer types 20
