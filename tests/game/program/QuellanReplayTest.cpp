@@ -31,7 +31,6 @@
 namespace {
 
 using gamefolder::InstallGame;
-using gamefolder::LogCount;
 using gamefolder::LogHolds;
 
 // The round of WriteRoundFiles: one word of two keys (a, i), 100 points a word, 300 win, no
