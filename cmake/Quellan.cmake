@@ -34,6 +34,16 @@ function(quellan_test name)
   target_compile_definitions(${name} PRIVATE
     QUELLAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUELLAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The precompiled headers of tests/support: the test framework, the standard library and, for
+  # programs with windows, Qt's widgets are compiled once for every test program. A precompiled
+  # header serves only code compiled as it was; Qt asks its users for -fPIC, so every test program
+  # is compiled so, whether it links Qt or not.
+  target_compile_options(${name} PRIVATE -fPIC)
+  if(ARG_QT)
+    target_precompile_headers(${name} REUSE_FROM test_precompiled_qt)
+  else()
+    target_precompile_headers(${name} REUSE_FROM test_precompiled)
+  endif()
   if(exclude)
     return()
   endif()
@@ -207,4 +217,18 @@ function(quellan_fuzz name)
             -print_final_stats=1 "-artifact_prefix=${artifacts}/${name}-" "${work}" "${seeds}"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# quellan_qt_precompiled(<library>): the library, which has windows, compiles against one shared
+# precompiled header, cmake/QtPrecompiled.h (Qt's widgets and the standard library), instead of
+# parsing those headers again in every source file. The header is held by a library of its own,
+# compiled as every library is.
+function(quellan_qt_precompiled library)
+  if(NOT TARGET qt_precompiled)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    add_library(qt_precompiled STATIC EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/cmake/QtPrecompiled.cpp")
+    target_link_libraries(qt_precompiled PRIVATE Qt6::Widgets)
+    target_precompile_headers(qt_precompiled PRIVATE "${CMAKE_SOURCE_DIR}/cmake/QtPrecompiled.h")
+  endif()
+  target_precompile_headers(${library} REUSE_FROM qt_precompiled)
 endfunction()
