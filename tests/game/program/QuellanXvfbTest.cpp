@@ -5,7 +5,7 @@
 #include "game/core/History.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/game/program/GameFolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Le.h"
 #include "tests/support/WaitUntil.h"
@@ -21,34 +21,9 @@
 
 namespace {
 
-// How many times the game's log (UTF-16LE) holds `text`.
-int LogCount(const std::string& logPath, const std::u16string& text) {
-    const std::string log = TempDir::ReadFile(logPath);
-    const std::string wanted = Utf16Le(text, false);
-    int count = 0;
-    for (std::size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) {
-        if (at % 2 == 0) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-bool LogHolds(const std::string& logPath, const std::u16string& text) {
-    return LogCount(logPath, text) > 0;
-}
-
-// Installs the programs, libraries and game files into `folder` as the install step fills the
-// game folder.
-void InstallGame(const std::filesystem::path& folder) {
-    for (const char* component : {"Unspecified", "assets"}) {
-        ChildProcess install({QUELLAN_CMAKE_COMMAND, "--install", QUELLAN_BINARY_DIR, "--prefix",
-                              folder.string(), "--component", component},
-                             {});
-        ASSERT_TRUE(install.Started()) << install.Failure();
-        ASSERT_EQ(install.WaitForExit(std::chrono::seconds(120)), 0) << component;
-    }
-}
+using gamefolder::InstallGame;
+using gamefolder::LogCount;
+using gamefolder::LogHolds;
 
 TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
     XvfbServer display;
