@@ -136,6 +136,25 @@ public:
         return display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/" + name + ".png", window);
     }
 
+    // Presses `key` (Return for OK, Escape) in the player list until the list takes it, which it
+    // does only once it has shown the roster.
+    ::testing::AssertionResult LeavePlayerList(const std::string& key) {
+        const std::string window = Window("^プレイヤー$");
+        if (window.empty()) {
+            return ::testing::AssertionFailure() << "no player list of " << tag_ << ": " << Said();
+        }
+        const auto closed = [this] { return LogHolds(u"CPlayerDialog Thread 終了"); };
+        if (WaitUntil(
+                [&] {
+                    Keys(window, {key});
+                    return WaitUntil(closed, 1s);
+                },
+                30s)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the player list of " << tag_ << " stayed open";
+    }
+
     int LogCount(const std::u16string& text) const { return gamefolder::LogCount(Log(), text); }
     bool LogHolds(const std::u16string& text) const { return LogCount(text) > 0; }
     // Waits up to `limit` for the log to hold `text`.
@@ -191,7 +210,7 @@ std::u16string Added(const std::u16string& name) {
 // title. Their main windows go to `windows` (the host's first).
 void StartRound(GameProgram& host, GameProgram& guest, std::vector<std::string>& windows) {
     for (GameProgram* program : {&host, &guest}) {
-        ASSERT_TRUE(program->Answer("^プレイヤー$", {"Return"}));
+        ASSERT_TRUE(program->LeavePlayerList("Return"));
     }
     for (GameProgram* program : {&host, &guest}) {
         // The first synchronised frame takes every player to the title.
@@ -345,7 +364,7 @@ TEST(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifth
     // roster lets them go.
     for (std::size_t i = 1; i < guests.size(); ++i) {
         GameProgram& leaving = *guests[i];
-        ASSERT_TRUE(leaving.Answer("^プレイヤー$", {"Escape"}));
+        ASSERT_TRUE(leaving.LeavePlayerList("Escape"));
         EXPECT_EQ(leaving.WaitForExit(30s), 0) << leaving.Said();
         // Its line of leaving starts as its line of joining did.
         EXPECT_TRUE(WaitUntil([&] { return host.LogCount(Added(leaving.Name())) >= 2; }, 30s));
@@ -410,7 +429,9 @@ TEST(QuellanNetwork, AJoinerWithoutAHostAddressFindsTheHostByBroadcastBetweenNam
     ASSERT_TRUE(guest.Answer("^設定$", {"Return"}));
     ASSERT_TRUE(guest.WaitForLog(u"CSessionDialog Thread 開始"));
     ASSERT_FALSE(guest.Window("^プレイヤー$").empty()) << guest.Said();
+    // No address was given, and the session joined is the host's across the veth pair.
     EXPECT_FALSE(guest.LogHolds(u"AddComponent(address) 完了"));
+    EXPECT_TRUE(guest.LogHolds(u"hostname=10.231.0.1;"));
     ASSERT_TRUE(host.WaitForLog(Added(u"ゲスト")));
     ASSERT_TRUE(guest.WaitForLog(Added(u"ホスト")));
     EXPECT_TRUE(guest.Screenshot(guest.Window("^プレイヤー$"), "network-broadcast-players"));
