@@ -16,7 +16,7 @@
 #include "game/shell/CPointCustomDialog.h"
 #include "game/shell/DataExchange.h"
 #include "game/shell/DialogControls.h"
-#include "game/shell/OfficialWordListAddress.h"
+#include "game/shell/LookupAnswer.h"
 #include "game/shell/ShellMessage.h"
 #include "game/shell/SpinButton.h"
 #include "platform/LogWriter.h"
@@ -185,7 +185,7 @@ QString CRulePage::LookUpOfficialList() {
     std::u16string address;
     try {
         http.Request(u"GET", config->wordLocationUrl);
-        address = OfficialWordListAddress(http.GetResponseBody());
+        address = WebAddressInAnswer(http.GetResponseBody(), {u"http"});
         if (address.empty()) {
             LOG_LINE(kLogFailure, u"CRulePage: 公式ワードサーバの応答がアドレスではありません[" +
                                       config->wordLocationUrl + u"]");
