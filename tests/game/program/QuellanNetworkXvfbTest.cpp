@@ -300,21 +300,37 @@ void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest) {
     EXPECT_GE(std::max(a[0].complete, a[1].complete), 3);
 }
 
-TEST(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifthPlayerAway) {
-    XvfbServer display;
-    if (!display.Running()) {
-        GTEST_SKIP() << "no X display: " << display.Failure();
+// One display with xdotool and one installed game, which every program of a test copies.
+class QuellanNetwork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display_.Running()) {
+            GTEST_SKIP() << "no X display: " << display_.Failure();
+        }
+        ASSERT_TRUE(xdotool_.Available()) << xdotool_.Failure();
+        ASSERT_NO_FATAL_FAILURE(gamefolder::InstallGame(installed_.Path()));
     }
-    Xdotool xdotool(display);
-    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
-    TempDir installed;
-    ASSERT_NO_FATAL_FAILURE(gamefolder::InstallGame(installed.Path()));
+
+    // A program of the test, not started yet.
+    std::unique_ptr<GameProgram> Program(const std::u16string& name, const std::string& tag, int port) {
+        return std::make_unique<GameProgram>(display_, xdotool_, installed_.Path(), name, tag, port);
+    }
+
+private:
+    // The programs, made in the test's body, end before the display goes.
+    XvfbServer display_;
+    Xdotool xdotool_{display_};
+    TempDir installed_;
+};
+
+TEST_F(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifthPlayerAway) {
     const int port = ServerProcess::FreePort();
 
     // The host: multi play (Down from single play checks it at once, where its mnemonic would
     // click only after the button's press animation), a new game (the default choice), then the
     // settings sheet.
-    GameProgram host(display, xdotool, installed.Path(), u"ホスト", "host", port);
+    auto hostProgram = Program(u"ホスト", "host", port);
+    GameProgram& host = *hostProgram;
     ASSERT_TRUE(host.Start({}));
     ASSERT_TRUE(host.Answer("^Quellan$", {"Down", "Return"}));
     ASSERT_TRUE(host.Answer("^設定$", {"Return"}));
@@ -328,8 +344,7 @@ TEST(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifth
         {u"ゲスト", "guest"}, {u"さんにんめ", "third"}, {u"よにんめ", "fourth"}};
     for (const auto& [name, tag] : joiners) {
         SCOPED_TRACE(tag);
-        auto& guest = guests.emplace_back(
-            std::make_unique<GameProgram>(display, xdotool, installed.Path(), name, tag, port));
+        auto& guest = guests.emplace_back(Program(name, tag, port));
         ASSERT_TRUE(guest->Start({"/connect", "127.0.0.1"}));
         ASSERT_TRUE(guest->Answer("^設定$", {"Return"}));
         ASSERT_TRUE(guest->WaitForLog(u"CSessionDialog Thread 開始"));
@@ -346,7 +361,8 @@ TEST(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifth
 
     // A fifth finds the full session, is refused, says so and ends.
     {
-        GameProgram fifth(display, xdotool, installed.Path(), u"ごにんめ", "fifth", port);
+        auto fifthProgram = Program(u"ごにんめ", "fifth", port);
+        GameProgram& fifth = *fifthProgram;
         ASSERT_TRUE(fifth.Start({"/connect", "127.0.0.1"}));
         ASSERT_TRUE(fifth.Answer("^設定$", {"Return"}));
         ASSERT_TRUE(fifth.WaitForLog(u"DirectPlay: Connect 失敗"));
@@ -376,7 +392,7 @@ TEST(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifth
     ExpectTheSameScores(host, *guests[0]);
 }
 
-TEST(QuellanNetwork, AJoinerWithoutAHostAddressFindsTheHostByBroadcastBetweenNamespaces) {
+TEST_F(QuellanNetwork, AJoinerWithoutAHostAddressFindsTheHostByBroadcastBetweenNamespaces) {
     NetworkNamespaces namespaces;
     std::string unavailable = NetworkNamespaces::IpProgram().empty() ? "ip is not installed" : "";
     for (const char* which : {"host", "guest"}) {
@@ -404,18 +420,11 @@ TEST(QuellanNetwork, AJoinerWithoutAHostAddressFindsTheHostByBroadcastBetweenNam
     if (!unavailable.empty()) {
         GTEST_SKIP() << "no network namespaces here (" << unavailable << ")";
     }
-    XvfbServer display;
-    if (!display.Running()) {
-        GTEST_SKIP() << "no X display: " << display.Failure();
-    }
-    Xdotool xdotool(display);
-    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
-    TempDir installed;
-    ASSERT_NO_FATAL_FAILURE(gamefolder::InstallGame(installed.Path()));
     const int port = PellumConfig::kDefaultPort;
 
     // Each program's network is its namespace's; the display is reached through its socket file.
-    GameProgram host(display, xdotool, installed.Path(), u"ホスト", "broadcast-host", port);
+    auto hostProgram = Program(u"ホスト", "broadcast-host", port);
+    GameProgram& host = *hostProgram;
     ASSERT_TRUE(host.Start({"/host"}, {NetworkNamespaces::IpProgram(), "netns", "exec", hostSpace}));
     ASSERT_TRUE(host.Answer("^設定$", {"Return"}));
     ASSERT_TRUE(host.WaitForLog(u"DirectPlay: CreateSession 終了"));
@@ -423,7 +432,8 @@ TEST(QuellanNetwork, AJoinerWithoutAHostAddressFindsTheHostByBroadcastBetweenNam
 
     // The joiner chooses multi play, then (Tab to the network choice) joining another game: its
     // search has no host address.
-    GameProgram guest(display, xdotool, installed.Path(), u"ゲスト", "broadcast-guest", port);
+    auto guestProgram = Program(u"ゲスト", "broadcast-guest", port);
+    GameProgram& guest = *guestProgram;
     ASSERT_TRUE(guest.Start({}, {NetworkNamespaces::IpProgram(), "netns", "exec", guestSpace}));
     ASSERT_TRUE(guest.Answer("^Quellan$", {"Down", "Tab", "Down", "Return"}));
     ASSERT_TRUE(guest.Answer("^設定$", {"Return"}));
