@@ -131,9 +131,10 @@ protected:
         return found;
     }
     // The first window titled `title` within a bounded wait; empty when none showed.
-    std::string WaitForTitle(const std::string& title, size_t count = 1) const {
+    std::string WaitForTitle(const std::string& title, size_t count = 1,
+                             std::chrono::milliseconds wait = std::chrono::seconds(20)) const {
         std::vector<std::string> found;
-        WaitUntil([&] { return (found = Titled(title)).size() >= count; }, std::chrono::seconds(20),
+        WaitUntil([&] { return (found = Titled(title)).size() >= count; }, wait,
                   std::chrono::milliseconds(50));
         return found.size() >= count ? found.back() : std::string();
     }
@@ -283,12 +284,23 @@ TEST_F(LobbyProgram, HostsAGameThatReportsItsRoundAndRefusesABadAddress) {
 
     // Join はるか's game: the member view takes the focus from the say box (Shift+F6), End selects
     // the last row, はるか; the server answers with an address that is no plain network address.
+    // The lobby takes the focus back when the game it started ends, which a busy machine can
+    // deliver after these keys: they are given again (a menu left open closed first) until the
+    // question shows.
     std::filesystem::remove(game_ / "arguments.txt");
     std::filesystem::remove(game_ / "started.txt");
-    xdotool_.Run({"windowfocus", "--sync", window});
-    xdotool_.Run({"key", "shift+F6"});
-    xdotool_.Run({"key", "End"});
-    ToolCommand(window, "c");
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        xdotool_.Run({"windowfocus", "--sync", window});
+        if (attempt > 0) {
+            xdotool_.Run({"key", "Escape"});
+        }
+        xdotool_.Run({"key", "shift+F6"});
+        xdotool_.Run({"key", "End"});
+        ToolCommand(window, "c");
+        asked = !WaitForTitle("lobby", 2, std::chrono::seconds(5)).empty();
+    }
+    ASSERT_TRUE(asked) << WindowNames();
     ASSERT_TRUE(AnswerMessageBox()) << WindowNames();
     const auto connect = server_.NextOf(u"connect");
     ASSERT_TRUE(connect);
