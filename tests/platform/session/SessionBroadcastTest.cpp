@@ -1,13 +1,12 @@
 // A search without a host name between network namespaces made by the test: one namespace hosts,
 // one searches over a veth pair with no default route, one has no network at all.
 #include "tests/platform/session/SessionTestPeer.h"
+#include "tests/support/NetworkNamespaces.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -15,103 +14,35 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace session_test;
 
-// Runs a program found on PATH with its arguments (no shell) and waits for it. Its exit status,
-// or -1 when it could not run; what it printed goes to `output`.
-int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    char buffer[512];
-    ssize_t count = 0;
-    while (spawned == 0 && (count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeFds[0]);
-    if (spawned != 0) {
-        output = "cannot run " + arguments[0];
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
-// Three network namespaces of this test run, removed again by the destructor:
+// Three network namespaces of this test run, removed again with the object:
 // - "host" and "searcher" joined by a veth pair on 10.77.0.0/24 (no brd given, no default route);
 // - "isolated" with no interface up at all.
-class Namespaces final {
-public:
-    Namespaces() : prefix_("quellan-" + std::to_string(::getpid()) + "-") {}
-    ~Namespaces() {
-        for (const std::string& name : made_) {
-            std::string ignored;
-            RunProgram({"ip", "netns", "delete", name}, ignored);
+std::string MakeNamespaces(NetworkNamespaces& namespaces) {
+    for (const char* name : {"host", "searcher", "isolated"}) {
+        if (std::string failed = namespaces.Add(name); !failed.empty()) {
+            return failed;
         }
     }
-    Namespaces(const Namespaces&) = delete;
-    Namespaces& operator=(const Namespaces&) = delete;
-
-    // Empty on success, else why the namespaces could not be made.
-    std::string Make() {
-        if (::geteuid() != 0) {
-            return "network namespaces need root";
+    const std::string host = namespaces.Name("host");
+    const std::string searcher = namespaces.Name("searcher");
+    const std::vector<std::vector<std::string>> steps = {
+        {"link", "add", "q0", "netns", host, "type", "veth", "peer", "name", "q1", "netns", searcher},
+        {"-n", host, "addr", "add", "10.77.0.1/24", "dev", "q0"},
+        {"-n", searcher, "addr", "add", "10.77.0.2/24", "dev", "q1"},
+        {"-n", host, "link", "set", "q0", "up"},
+        {"-n", searcher, "link", "set", "q1", "up"},
+    };
+    for (const auto& step : steps) {
+        if (std::string failed = NetworkNamespaces::Ip(step); !failed.empty()) {
+            return failed;
         }
-        for (const char* name : {"host", "searcher", "isolated"}) {
-            std::string output;
-            if (RunProgram({"ip", "netns", "add", prefix_ + name}, output) != 0) {
-                return "ip netns add: " + output;
-            }
-            made_.push_back(prefix_ + name);
-        }
-        const std::vector<std::vector<std::string>> steps = {
-            {"ip", "link", "add", "q0", "netns", Name("host"), "type", "veth", "peer", "name", "q1", "netns",
-             Name("searcher")},
-            {"ip", "-n", Name("host"), "addr", "add", "10.77.0.1/24", "dev", "q0"},
-            {"ip", "-n", Name("searcher"), "addr", "add", "10.77.0.2/24", "dev", "q1"},
-            {"ip", "-n", Name("host"), "link", "set", "q0", "up"},
-            {"ip", "-n", Name("searcher"), "link", "set", "q1", "up"},
-        };
-        for (const auto& step : steps) {
-            std::string output;
-            if (RunProgram(step, output) != 0) {
-                std::string command;
-                for (const std::string& word : step) {
-                    command += word + " ";
-                }
-                return command + ": " + output;
-            }
-        }
-        return {};
     }
-
-    std::string Name(const char* which) const { return prefix_ + which; }
-
-private:
-    std::string prefix_;
-    std::vector<std::string> made_;
-};
+    return {};
+}
 
 // Makes a peer whose threads, and so every socket it opens, live in the namespace `name`: a new
 // thread enters it and starts the peer, whose threads inherit it.
@@ -147,8 +78,8 @@ HRESULT StartBroadcastSearch(SessionTestPeer& searcher, std::uint16_t port, std:
 }
 
 TEST(SessionBroadcast, FindsAHostOnANetworkWithoutDefaultRouteAndFailsWhereNoQueryCanGoOut) {
-    Namespaces namespaces;
-    const std::string unavailable = namespaces.Make();
+    NetworkNamespaces namespaces;
+    const std::string unavailable = MakeNamespaces(namespaces);
     if (!unavailable.empty()) {
         GTEST_SKIP() << "no network namespaces here (" << unavailable << ")";
     }
