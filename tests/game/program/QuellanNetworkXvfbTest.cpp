@@ -7,6 +7,7 @@
 #include "game/core/History.h"
 #include "game/core/PellumConfig.h"
 #include "tests/game/program/GameFolder.h"
+#include "tests/game/program/InstalledGameTest.h"
 #include "tests/support/NetworkNamespaces.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
@@ -301,26 +302,12 @@ void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest) {
 }
 
 // One display with xdotool and one installed game, which every program of a test copies.
-class QuellanNetwork : public ::testing::Test {
+class QuellanNetwork : public InstalledGameTest {
 protected:
-    void SetUp() override {
-        if (!display_.Running()) {
-            GTEST_SKIP() << "no X display: " << display_.Failure();
-        }
-        ASSERT_TRUE(xdotool_.Available()) << xdotool_.Failure();
-        ASSERT_NO_FATAL_FAILURE(gamefolder::InstallGame(installed_.Path()));
-    }
-
     // A program of the test, not started yet.
     std::unique_ptr<GameProgram> Program(const std::u16string& name, const std::string& tag, int port) {
-        return std::make_unique<GameProgram>(display_, xdotool_, installed_.Path(), name, tag, port);
+        return std::make_unique<GameProgram>(display_, xdotool_, game_.Path(), name, tag, port);
     }
-
-private:
-    // The programs, made in the test's body, end before the display goes.
-    XvfbServer display_;
-    Xdotool xdotool_{display_};
-    TempDir installed_;
 };
 
 TEST_F(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFifthPlayerAway) {

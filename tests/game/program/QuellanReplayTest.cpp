@@ -11,6 +11,7 @@
 #include "game/version/PellumConst.h"
 #include "platform/Utf8.h"
 #include "tests/game/program/GameFolder.h"
+#include "tests/game/program/InstalledGameTest.h"
 #include "tests/game/program/SingleRound.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-using gamefolder::InstallGame;
 using gamefolder::LogHolds;
 
 // The round of WriteRoundFiles: one word of two keys (a, i), 100 points a word, 300 win, no
@@ -160,36 +160,31 @@ std::string KeepLog(const std::filesystem::path& game, const std::string& name) 
     return kept;
 }
 
-TEST(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords) {
-    XvfbServer display;
-    if (!display.Running()) {
-        GTEST_SKIP() << "no X display: " << display.Failure();
-    }
-    Xdotool xdotool(display);
-    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
-    TempDir game;
-    ASSERT_NO_FATAL_FAILURE(InstallGame(game.Path()));
+class QuellanReplay : public InstalledGameTest {};
+
+TEST_F(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords) {
     // The ranks follow the points, which the log tells (not the total point); the replay is kept
     // as replay\replay.qp, as by default. A still background lets a screenshot settle.
-    WriteRoundFiles(game.Path(),
+    WriteRoundFiles(game_.Path(),
                     u"WinAll=1\r\nSaveReplay=1\r\nReplayName=replay\\replay.qp\r\nBGScroll=0\r\n");
-    const std::string quellanPath = (game.Path() / "Quellan").string();
-    const std::string startFolder = game.Path().parent_path().string();
+    const std::string quellanPath = (game_.Path() / "Quellan").string();
+    const std::string startFolder = game_.Path().parent_path().string();
 
     // The round, typed and recorded.
     const std::string roundOutput = QUELLAN_BINARY_DIR "/xvfb/quellan-recorded.out";
     std::filesystem::remove(roundOutput);
     {
-        auto quellan = display.Start({quellanPath, "/single", "/debug"}, startFolder, roundOutput);
+        auto quellan = display_.Start({quellanPath, "/single", "/debug"}, startFolder, roundOutput);
         ASSERT_TRUE(quellan->Started()) << quellan->Failure();
         struct Keep {
             const std::filesystem::path& game;
             ~Keep() { KeepLog(game, "quellan-recorded.log"); }
-        } keep{game.Path()};
-        ASSERT_NO_FATAL_FAILURE(TypeSingleRound(display, xdotool, *quellan, game.Path(), roundOutput, false));
+        } keep{game_.Path()};
+        ASSERT_NO_FATAL_FAILURE(
+            TypeSingleRound(display_, xdotool_, *quellan, game_.Path(), roundOutput, false));
     }
-    const std::string recordedLog = KeepLog(game.Path(), "quellan-recorded.log");
-    const std::filesystem::path replay = game.Path() / "replay/replay.qp";
+    const std::string recordedLog = KeepLog(game_.Path(), "quellan-recorded.log");
+    const std::filesystem::path replay = game_.Path() / "replay/replay.qp";
     ASSERT_TRUE(std::filesystem::exists(replay));
 
     // The recorded round's results as the program kept them: its history, best first.
@@ -198,7 +193,7 @@ TEST(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords) {
     struct FreeSettings {
         ~FreeSettings() { PellumConfig::DeleteInstance(); }
     } freeSettings;
-    std::ifstream historyFile(game / "history.qk", std::ios::binary);
+    std::ifstream historyFile(game_ / "history.qk", std::ios::binary);
     History history;
     history.Read(historyFile);
     ASSERT_EQ(history.GetRecordCount(), 1u);
@@ -219,9 +214,9 @@ TEST(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords) {
     }
     EXPECT_EQ(recorded.standings.at(u"たろう"), (Standing{3, 300, 1}));
 
-    const std::map<std::string, std::string> records = Records(game.Path());
-    const std::u16string saveReplay = SettingOf(game.Path(), u"SaveReplay");
-    const std::u16string replayName = SettingOf(game.Path(), u"ReplayName");
+    const std::map<std::string, std::string> records = Records(game_.Path());
+    const std::u16string saveReplay = SettingOf(game_.Path(), u"SaveReplay");
+    const std::u16string replayName = SettingOf(game_.Path(), u"ReplayName");
     EXPECT_EQ(saveReplay, u"1");
     EXPECT_EQ(replayName, u"replay\\replay.qp");
 
@@ -231,18 +226,18 @@ TEST(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords) {
         SCOPED_TRACE(run);
         const std::string output = QUELLAN_BINARY_DIR "/xvfb/" + std::string(run) + ".out";
         std::filesystem::remove(output);
-        auto quellan = display.Start({quellanPath, replay.string(), "/debug"}, startFolder, output);
+        auto quellan = display_.Start({quellanPath, replay.string(), "/debug"}, startFolder, output);
         ASSERT_TRUE(quellan->Started()) << quellan->Failure();
         // The window is titled after the file.
-        const std::string window = xdotool.WaitForWindow("^replay\\.qp - Quellan$");
+        const std::string window = xdotool_.WaitForWindow("^replay\\.qp - Quellan$");
         EXPECT_FALSE(window.empty()) << TempDir::ReadFile(output);
-        const std::string log = (game.Path() / "Quellan.log").string();
+        const std::string log = (game_.Path() / "Quellan.log").string();
         if (!window.empty() && run == std::string("quellan-replay-1") &&
             WaitUntil([&] { return LogHolds(log, u"1 文字成功"); }, std::chrono::seconds(30))) {
-            EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-replay.png", window));
+            EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-replay.png", window));
         }
         const std::optional<int> exit = quellan->WaitForExit(std::chrono::seconds(120));
-        const std::string kept = KeepLog(game.Path(), std::string(run) + ".log");
+        const std::string kept = KeepLog(game_.Path(), std::string(run) + ".log");
         ASSERT_EQ(exit, 0) << TempDir::ReadFile(output);
 
         EXPECT_TRUE(LogHolds(kept, u"Application: Replay 開始[" + FromUtf8(replay.string()) + u"]"));
@@ -256,10 +251,10 @@ TEST(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords) {
         EXPECT_FALSE(LogHolds(kept, u"Application: ランキング書き込み"));
         EXPECT_FALSE(LogHolds(kept, u"Application: 対戦履歴書き込み"));
         EXPECT_TRUE(LogHolds(kept, u"----------- end -----------"));
-        EXPECT_EQ(Records(game.Path()), records);
+        EXPECT_EQ(Records(game_.Path()), records);
         // The replay's own file and switch stay out of the settings.
-        EXPECT_EQ(SettingOf(game.Path(), u"SaveReplay"), saveReplay);
-        EXPECT_EQ(SettingOf(game.Path(), u"ReplayName"), replayName);
+        EXPECT_EQ(SettingOf(game_.Path(), u"SaveReplay"), saveReplay);
+        EXPECT_EQ(SettingOf(game_.Path(), u"ReplayName"), replayName);
     }
 }
 
@@ -278,16 +273,8 @@ std::string ReplayOfVersion(int fileVersion, int infoVersion) {
     return out.str();
 }
 
-TEST(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
-    XvfbServer display;
-    if (!display.Running()) {
-        GTEST_SKIP() << "no X display: " << display.Failure();
-    }
-    Xdotool xdotool(display);
-    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
-    TempDir game;
-    ASSERT_NO_FATAL_FAILURE(InstallGame(game.Path()));
-    WriteRoundFiles(game.Path());
+TEST_F(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
+    WriteRoundFiles(game_.Path());
     ASSERT_TRUE(SetupTextCodes());
     const int version = PellumConst::GetInstance()->GetVersion().GetVersion();
     // A playable replay with one byte of its records changed: the check value no longer fits.
@@ -319,15 +306,15 @@ TEST(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::filesystem::path file = game.Path() / "bad.qp";
+        const std::filesystem::path file = game_.Path() / "bad.qp";
         std::filesystem::remove(file);
         if (!c.file.empty()) {
             TempDir::WriteFile(file.string(), c.file);
         }
         const std::string output = QUELLAN_BINARY_DIR "/xvfb/quellan-refused.out";
         std::filesystem::remove(output);
-        auto quellan = display.Start({(game.Path() / "Quellan").string(), file.string(), "/debug"},
-                                     game.Path().string(), output);
+        auto quellan = display_.Start({(game_.Path() / "Quellan").string(), file.string(), "/debug"},
+                                      game_.Path().string(), output);
         ASSERT_TRUE(quellan->Started()) << quellan->Failure();
 
         // Each message box is answered with its OK; the program then ends by itself.
@@ -340,22 +327,22 @@ TEST(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
                 if (exit) {
                     return true;
                 }
-                const std::string box = xdotool.WaitForWindow("^Quellan$", std::chrono::milliseconds(500));
+                const std::string box = xdotool_.WaitForWindow("^Quellan$", std::chrono::milliseconds(500));
                 if (!box.empty() && box != answered) {
                     ++messages;
-                    display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-refused-" +
-                                           std::to_string(&c - cases) + "-" + std::to_string(messages) +
-                                           ".png",
-                                       box);
-                    xdotool.Run({"windowfocus", "--sync", box});
-                    xdotool.Run({"key", "Return"});
+                    display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-refused-" +
+                                            std::to_string(&c - cases) + "-" + std::to_string(messages) +
+                                            ".png",
+                                        box);
+                    xdotool_.Run({"windowfocus", "--sync", box});
+                    xdotool_.Run({"key", "Return"});
                     answered = box;
                 }
                 return false;
             },
             std::chrono::seconds(60)))
             << TempDir::ReadFile(output);
-        const std::string log = KeepLog(game.Path(), "quellan-refused.log");
+        const std::string log = KeepLog(game_.Path(), "quellan-refused.log");
         EXPECT_EQ(messages, c.messages);
         // A failed start, not a crash: the start-up's own failure status after a whole shut-down.
         EXPECT_EQ(exit, 1) << TempDir::ReadFile(output);
@@ -365,7 +352,7 @@ TEST(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
         EXPECT_FALSE(LogHolds(log, u"同期処理開始"));
         EXPECT_FALSE(LogHolds(log, u"ゲームスタート"));
         EXPECT_TRUE(LogHolds(log, u"----------- end -----------"));
-        EXPECT_FALSE(std::filesystem::exists(game.Path() / "replay/replay.qp"));
+        EXPECT_FALSE(std::filesystem::exists(game_.Path() / "replay/replay.qp"));
     }
 }
 

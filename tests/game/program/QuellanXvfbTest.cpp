@@ -6,6 +6,7 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "tests/game/program/GameFolder.h"
+#include "tests/game/program/InstalledGameTest.h"
 #include "tests/game/program/SingleRound.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xdotool.h"
@@ -20,32 +21,25 @@
 
 namespace {
 
-using gamefolder::InstallGame;
 using gamefolder::LogCount;
 using gamefolder::LogHolds;
 
-TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
-    XvfbServer display;
-    if (!display.Running()) {
-        GTEST_SKIP() << "no X display: " << display.Failure();
-    }
-    Xdotool xdotool(display);
-    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
-    TempDir game;
-    ASSERT_NO_FATAL_FAILURE(InstallGame(game.Path()));
-    ASSERT_TRUE(std::filesystem::exists(game.Path() / "Quellan"));
+class QuellanProgram : public InstalledGameTest {};
+
+TEST_F(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
+    ASSERT_TRUE(std::filesystem::exists(game_.Path() / "Quellan"));
 
     // One word to type, three to win, against a slow computer.
-    WriteRoundFiles(game.Path());
+    WriteRoundFiles(game_.Path());
 
     // Started from another folder: the game finds its files in its own.
     const std::string output = QUELLAN_BINARY_DIR "/xvfb/quellan-round.out";
     std::filesystem::remove(output);
     // "/single" starts at the settings sheet: single play needs no game-mode dialog.
-    auto quellan = display.Start({(game.Path() / "Quellan").string(), "/single", "/debug"},
-                                 game.Path().parent_path().string(), output);
+    auto quellan = display_.Start({(game_.Path() / "Quellan").string(), "/single", "/debug"},
+                                  game_.Path().parent_path().string(), output);
     ASSERT_TRUE(quellan->Started()) << quellan->Failure();
-    const std::string log = game / "Quellan.log";
+    const std::string log = game_ / "Quellan.log";
     // The game's log stays in the build folder for a look after the test.
     struct KeepLog {
         std::string from;
@@ -59,7 +53,7 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
         }
     } keepLog{log};
 
-    ASSERT_NO_FATAL_FAILURE(TypeSingleRound(display, xdotool, *quellan, game.Path(), output, true));
+    ASSERT_NO_FATAL_FAILURE(TypeSingleRound(display_, xdotool_, *quellan, game_.Path(), output, true));
     EXPECT_GE(LogCount(log, u"Application: プレイヤー[たろう] 1 文字成功"), 6);
 
     // The exit save: the round in the score file and in the history.
@@ -69,7 +63,7 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
     struct FreeSettings {
         ~FreeSettings() { PellumConfig::DeleteInstance(); }
     } freeSettings;
-    std::ifstream scoreFile(game / "score.qk", std::ios::binary);
+    std::ifstream scoreFile(game_ / "score.qk", std::ios::binary);
     ASSERT_TRUE(scoreFile.is_open());
     Ranking ranking;
     ranking.Read(scoreFile);
@@ -77,12 +71,12 @@ TEST(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords) {
     EXPECT_EQ(ranking.GetEntry(0).name, u"たろう");
     EXPECT_EQ(ranking.GetEntry(0).complete, 3);
     EXPECT_GT(ranking.GetEntry(0).speed, 0);
-    std::ifstream historyFile(game / "history.qk", std::ios::binary);
+    std::ifstream historyFile(game_ / "history.qk", std::ios::binary);
     ASSERT_TRUE(historyFile.is_open());
     History history;
     history.Read(historyFile);
     EXPECT_EQ(history.GetRecordCount(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(game / "score.qk.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(game_ / "score.qk.tmp"));
     EXPECT_TRUE(LogHolds(log, u"----------- end -----------"));
 }
 
