@@ -190,9 +190,11 @@ TEST(LobbyNoticeChannel, PeerOfAnotherUserIsRefusedUnread) {
         if (fd < 0) {
             return 2;
         }
-        const bool sent = ::send(fd, notice.data(), notice.size(), MSG_NOSIGNAL) == ssize_t(notice.size());
+        // The listener may refuse and close the link before these bytes go out; whether the send
+        // fails for that or not, nothing of it may arrive.
+        ::send(fd, notice.data(), notice.size(), MSG_NOSIGNAL);
         ::close(fd);
-        return sent ? 0 : 3;
+        return 0;
     });
     if (code < 0) {
         GTEST_SKIP() << "cannot switch to the user nobody";
