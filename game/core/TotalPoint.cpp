@@ -7,11 +7,19 @@
 #include <limits>
 
 int TotalPoint(int speed, int accuracy, int completeWords, double factor) {
-    std::int64_t point = std::int64_t{speed} * accuracy;
+    const std::int64_t product = std::int64_t{speed} * accuracy;
+    double point = static_cast<double>(product);
     if (completeWords < 30) {
-        point = point * completeWords / 30;
+        // Exact in 64 bits for any real game; only a corrupt row (a count far below zero) leaves
+        // that range, and its total is held within int below anyway.
+        std::int64_t weighed = 0;
+        if (!__builtin_mul_overflow(product, completeWords, &weighed)) {
+            point = static_cast<double>(weighed / 30);
+        } else {
+            point = std::trunc(point * completeWords / 30);
+        }
     }
-    const double total = std::trunc(factor * static_cast<double>(point));
+    const double total = std::trunc(factor * point);
     if (std::isnan(total)) {
         return 0;
     }

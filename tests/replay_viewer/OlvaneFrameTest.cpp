@@ -8,6 +8,7 @@
 #include "replay_viewer/COlvaneView.h"
 #include "replay_viewer/OlvaneCommands.h"
 #include "tests/replay_viewer/OlvaneTestSupport.h"
+#include "tests/support/ChooseFile.h"
 #include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(OlvaneFrame, AChosenFolderIsListedAgainAtTheNextStart) {
     {
         CMainFrame frame(game.ProgramFolder());
         WhenShown<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.selectFile(QString::fromStdString((game.Root() / "kept").string()));
+            ChooseFile(dialog, QString::fromStdString((game.Root() / "kept").string()));
             static_cast<QDialog&>(dialog).accept();
         });
         frame.GetView()->GetAction(kChooseFolder)->trigger();

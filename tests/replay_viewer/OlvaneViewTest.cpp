@@ -7,6 +7,7 @@
 #include "replay_viewer/OlvaneCommands.h"
 #include "replay_viewer/OlvaneConfig.h"
 #include "tests/replay_viewer/OlvaneTestSupport.h"
+#include "tests/support/ChooseFile.h"
 #include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
@@ -428,7 +429,7 @@ TEST_F(OlvaneViewTest, ChoosingAFolderReloadsFromItAndPutsTheCurrentDirectoryBac
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         openedAt = dialog.directory().absolutePath().toStdString();
         EXPECT_EQ(dialog.windowTitle().toStdU16String(), u"フォルダの選択");
-        dialog.selectFile(QString::fromStdString((game_.Root() / "other").string()));
+        ChooseFile(dialog, QString::fromStdString((game_.Root() / "other").string()));
         static_cast<QDialog&>(dialog).accept();
     });
     view->GetAction(kChooseFolder)->trigger();

@@ -3,6 +3,7 @@
 #include "common/desktop/CFolderDialog.h"
 
 #include "platform/Utf8.h"
+#include "tests/support/ChooseFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WhenShown.h"
 #include "tests/support/Xdotool.h"
@@ -39,7 +40,7 @@ TEST_F(FolderDialog, OpensAtTheCurrentDirectoryAndAChoiceBecomesTheCurrentDirect
         title = dialog.windowTitle();
         openedAt = dialog.directory().absolutePath();
         foldersOnly = dialog.fileMode() == QFileDialog::Directory;
-        dialog.selectFile(QString::fromStdString(dir_ / "replay"));
+        ChooseFile(dialog, QString::fromStdString(dir_ / "replay"));
         static_cast<QDialog&>(dialog).accept(); // as the Choose button does
     });
     CFolderDialog picker(u"フォルダの選択");
@@ -63,7 +64,7 @@ TEST_F(FolderDialog, CancelLeavesTheDirectoryAndGivesAnEmptyPath) {
 TEST_F(FolderDialog, TheRootFolderKeepsItsOwnSeparator) {
     WhenShown<QFileDialog>([](QFileDialog& dialog) {
         dialog.setDirectory(QStringLiteral("/"));
-        dialog.selectFile(QStringLiteral("/"));
+        ChooseFile(dialog, QStringLiteral("/"));
         static_cast<QDialog&>(dialog).accept();
     });
     CFolderDialog picker(u"フォルダの選択");

@@ -107,6 +107,10 @@ TEST_F(RankingTest, TotalWeighsTheMethodAndTheWordsCompleted) {
         {-300, 95, 30, kJISKana, -42750},       // truncated toward zero
         {100000, 100000, 30, kQwerty, INT_MAX}, // 10^10 is held within int
         {-100000, 100000, 29, kNICOLA, INT_MIN},
+        // A corrupt row: the product of all three cells lies beyond 64 bits.
+        {INT_MAX, INT_MAX, INT_MIN, kQwerty, INT_MIN},
+        {INT_MAX, INT_MIN, INT_MIN, kQwerty, INT_MAX},
+        {INT_MAX, 5, -1000000, kQwerty, INT_MIN},
     };
     for (const auto& c : cases) {
         RankingEntry entry;

@@ -12,6 +12,7 @@
 #include "game/shell/CSoundPage.h"
 #include "platform/Utf8.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/ChooseFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -500,7 +501,7 @@ TEST_F(ConfigPages, BrowseButtonsOpenTheirFileKindsAndTakeTheChosenPath) {
             EXPECT_EQ(dialog.nameFilters(), QStringList{QString::fromUtf8(c.filter)});
             EXPECT_EQ(dialog.defaultSuffix().toStdString(), c.suffix);
             EXPECT_EQ(dialog.directory().absolutePath().toStdString(), c.folder);
-            dialog.selectFile(QString::fromStdString(chosen));
+            ChooseFile(dialog, QString::fromStdString(chosen));
             static_cast<QDialog&>(dialog).accept();
         });
         Click(*c.page, c.button);

@@ -11,6 +11,7 @@
 #include "game/shell/CUploadDialog.h"
 #include "game/shell/UploadForm.h"
 #include "platform/Utf8.h"
+#include "tests/support/ChooseFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempDir.h"
@@ -528,7 +529,7 @@ TEST_F(UploadDialogTest, TheBrowseButtonTakesTheChosenWordList) {
         WhenShown<QFileDialog>([&chosen](QFileDialog& files) {
             EXPECT_EQ(fs::canonical(files.directory().absolutePath().toStdString()),
                       fs::canonical(fs::current_path() / "word"));
-            files.selectFile(QString::fromStdString(chosen));
+            ChooseFile(files, QString::fromStdString(chosen));
             static_cast<QDialog&>(files).accept(); // as the OK button does
         });
         Click(dialog, "1026");

@@ -3,6 +3,7 @@
 #include "word_tools/maker/MainFrm.h"
 
 #include "common/foundation/ApplicationConfig.h"
+#include "tests/support/ChooseFile.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/word_tools/maker/TessikTestSupport.h"
 #include "word_tools/maker/LeftView.h"
@@ -146,7 +147,7 @@ TEST_F(TessikFrame, ClosingAModifiedDocumentAsksFirst) {
     const std::u16string path = FromUtf8(dir_ / "saved.txt");
     MessageCatcher question(QMessageBox::Yes);
     WhenShown<QFileDialog>([&path](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdU16String(path));
+        ChooseFile(dialog, QString::fromStdU16String(path));
         static_cast<QDialog&>(dialog).accept(); // as the Save button does
     });
     EXPECT_TRUE(frame_->close());

@@ -1,6 +1,7 @@
 // The file dialogs: filters, initial folder, default extension, OK and Cancel.
 #include "common/foundation/ui/FileDialog.h"
 #include "platform/Utf8.h"
+#include "tests/support/ChooseFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WhenShown.h"
 
@@ -19,7 +20,7 @@ TEST(FileDialog, OpensInTheInitialFolderWithTheFiltersAndGivesTheChosenPath) {
         filters = dialog.nameFilters();
         directory = dialog.directory().absolutePath();
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-        dialog.selectFile(QString::fromStdString(dir / "score.qk"));
+        ChooseFile(dialog, QString::fromStdString(dir / "score.qk"));
         static_cast<QDialog&>(dialog).accept(); // as the OK button does
     });
     FileDialog dialog(nullptr, u"Score Files(*.qk)\0*.qk\0All Files\0*.*;*.txt\0\0"s, u"qk",
@@ -35,7 +36,7 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionAndCancelGivesTwo) {
     TempDir dir;
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
-        dialog.selectFile(QString::fromStdString(dir / "new"));
+        ChooseFile(dialog, QString::fromStdString(dir / "new"));
         static_cast<QDialog&>(dialog).accept(); // as the OK button does
     });
     FileDialog save(nullptr, u"Word Files(*.txt)\0*.txt\0\0"s, u"txt", FromUtf8(dir.Path().string()), false);
