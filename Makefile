@@ -4,7 +4,8 @@
 # make bench: build the benchmarks (release) into build/bench.
 # make format-check: every C++ source laid out as .clang-format says (run by make test).
 # make fuzz: build the libFuzzer targets (clang, build/fuzz) and run each for FUZZ_SECONDS (300);
-#   make test runs them for 5 seconds each.
+#   make test runs them for 5 seconds each from a fixed seed (FUZZ_SEED=1), so that it goes the
+#   same way on every machine.
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
@@ -13,7 +14,12 @@ BENCH_DIR := build/bench
 TSAN_DIR := build/tsan
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 300
+FUZZ_SEED ?= 0
 DIST_DIR := $(CURDIR)/build/dist
+# The checking builds (sanitizers, ThreadSanitizer, fuzz) compile each target's sources in batches
+# of a few files (CMake's unity build), which halves their compile time; the release build of make
+# run and make bench compiles file by file, so every source still has to build on its own.
+UNITY := -DCMAKE_UNITY_BUILD=ON
 
 
 .PHONY: run test test-tsan bench packages format-check fuzz fuzz-run
@@ -32,7 +38,7 @@ run: packages
 	fi
 
 test: packages format-check
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAN_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAN_SANITIZE=ON $(UNITY)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && \
 	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
@@ -41,7 +47,7 @@ test: packages format-check
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) --no-print-directory test-tsan
-	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5
+	$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5 FUZZ_SEED=1
 
 # Only the test programs listed in QUELLAN_TSAN_TESTS (CMakeLists.txt) are built here. A report
 # fails the run. Address-space randomisation is turned off for the run where the system allows
@@ -49,7 +55,7 @@ test: packages format-check
 # kernels.
 NO_ASLR = $(shell setarch $$(uname -m) -R true >/dev/null 2>&1 && echo setarch $$(uname -m) -R)
 test-tsan: packages
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLAN_TSAN=ON
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLAN_TSAN=ON $(UNITY)
 	cmake --build $(TSAN_DIR) --target tsan_tests -j $(JOBS)
 	cd $(TSAN_DIR) && \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
@@ -60,9 +66,10 @@ fuzz: packages
 
 # The fuzz build holds only the fuzz targets and the libraries they link.
 fuzz-run:
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(UNITY) \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DQUELLAN_TESTS=OFF -DQUELLAN_FUZZ=ON -DQUELLAN_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DQUELLAN_TESTS=OFF -DQUELLAN_FUZZ=ON -DQUELLAN_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  -DQUELLAN_FUZZ_SEED=$(FUZZ_SEED)
 	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
 	cd $(FUZZ_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -188,7 +188,8 @@ set(QUELLAN_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
 # of the reader's ordinary tests, and its input may join the seed corpus.
 #
 # Each target is also a CTest test of the fuzz build that runs it for QUELLAN_FUZZ_SECONDS
-# (`make test` a few seconds, `make fuzz` longer) over the seeds. New inputs it finds go to
+# (`make test` a few seconds with a fixed QUELLAN_FUZZ_SEED, `make fuzz` longer with a new seed
+# each run) over the seeds. New inputs it finds go to
 # <build>/tests/fuzz/corpus/<name>/, crashes to <build>/tests/fuzz/artifacts/, never into the
 # source tree. The target `fuzzers` builds every fuzz program and only what they link.
 function(quellan_fuzz name)
@@ -213,7 +214,7 @@ function(quellan_fuzz name)
   set(artifacts "${CMAKE_CURRENT_BINARY_DIR}/artifacts")
   file(MAKE_DIRECTORY "${work}" "${artifacts}")
   add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=${QUELLAN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+    COMMAND ${name} -max_total_time=${QUELLAN_FUZZ_SECONDS} -seed=${QUELLAN_FUZZ_SEED} -timeout=10 -rss_limit_mb=2048
             -print_final_stats=1 "-artifact_prefix=${artifacts}/${name}-" "${work}" "${seeds}"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)

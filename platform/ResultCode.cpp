@@ -9,19 +9,19 @@ namespace platform {
 
 namespace {
 
-struct Entry {
+struct ResultEntry {
     Result code;
     const char16_t* name;
 };
 
 #define QUELLAN_RESULT_ENTRY(name, code) {static_cast<Result>(code##u), u## #name},
-constexpr Entry kEntries[] = {QUELLAN_RESULT_CODES(QUELLAN_RESULT_ENTRY)};
+constexpr ResultEntry kEntries[] = {QUELLAN_RESULT_CODES(QUELLAN_RESULT_ENTRY)};
 #undef QUELLAN_RESULT_ENTRY
 
 } // namespace
 
 std::u16string ErrorName(Result result) {
-    for (const Entry& entry : kEntries) {
+    for (const ResultEntry& entry : kEntries) {
         if (entry.code == result) {
             return entry.name;
         }

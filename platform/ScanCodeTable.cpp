@@ -7,14 +7,14 @@ namespace platform {
 
 namespace {
 
-struct Entry {
+struct ScanCodeEntry {
     int evdev;
     int keyCode;
 };
 
 // The keys whose code is not their evdev code. Every other evdev code from 1 to 88 (the keys of
 // the classic keyboard, Esc to F12) equals its key code.
-constexpr Entry kDifferent[] = {
+constexpr ScanCodeEntry kDifferent[] = {
     {13, 0x90},  // ^ (US =): CIRCUMFLEX
     {26, 0x91},  // @ (US [): AT
     {27, 0x1A},  // [ (US ]): LBRACKET
@@ -70,7 +70,7 @@ constexpr std::array<unsigned char, kTableSize> MakeTable() {
     for (int code = 1; code <= 88; ++code) {
         table[code] = static_cast<unsigned char>(code);
     }
-    for (const Entry& e : kDifferent) {
+    for (const ScanCodeEntry& e : kDifferent) {
         table[e.evdev] = static_cast<unsigned char>(e.keyCode);
     }
     return table;

@@ -9,12 +9,8 @@
 
 namespace {
 
-bool IsIndexed(int bits) {
-    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
-}
-
 bool IsSupportedBitCount(int bits) {
-    return IsIndexed(bits) || bits == 16 || bits == 24 || bits == 32;
+    return Image::IsIndexedBitCount(bits) || bits == 16 || bits == 24 || bits == 32;
 }
 
 int Clamp(int value, int low, int high) {
@@ -88,6 +84,10 @@ int Image::GetWidth() const {
 
 int Image::GetHeight() const {
     return header_ ? header_->bmiHeader.biHeight : 0;
+}
+
+bool Image::IsIndexedBitCount(int bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
 }
 
 int Image::GetBitCount() const {
@@ -198,7 +198,7 @@ int Image::GetPixelIndex(Point point, bool check) const {
     const int bits = GetBitCount();
     if (check) {
         RequirePixels();
-        if (!IsIndexed(bits)) {
+        if (!Image::IsIndexedBitCount(bits)) {
             throw not_support();
         }
         if (point.x < 0 || point.x >= GetWidth() || point.y < 0 || point.y >= GetHeight()) {
@@ -213,7 +213,7 @@ bool Image::SetPixelIndex(Point point, int index, bool check) {
     const int bits = GetBitCount();
     if (check) {
         RequirePixels();
-        if (!IsIndexed(bits)) {
+        if (!Image::IsIndexedBitCount(bits)) {
             throw not_support();
         }
         if (point.x < 0 || point.x >= GetWidth() || point.y < 0 || point.y >= GetHeight()) {

@@ -70,6 +70,8 @@ public:
     virtual void SetHeight(int height);
     // biClrUsed becomes 2^bits for 8 bits or fewer, else 0.
     virtual void SetBitCount(int bits);
+    // True for 1, 2, 4 and 8 bits: the depths whose pixels are palette indexes.
+    static bool IsIndexedBitCount(int bits);
     // Sets the grey flag. When set: an image of more than 8 bits becomes 8 bits, the palette
     // becomes the grey ramp 0 .. 255 in 2^bits even steps, and CreateBitmap runs (throws as it).
     virtual void SetGray(bool gray);

@@ -16,10 +16,6 @@ constexpr uint32_t kInfoHeaderSize = 40;
 // fails before its whole size is ever held.
 constexpr size_t kReadBlock = 1 << 20;
 
-bool IsIndexed(int bits) {
-    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
-}
-
 } // namespace
 
 ImageReaderDIB::~ImageReaderDIB() {
@@ -146,7 +142,7 @@ void ImageReaderDIB::ReadPalette(std::istream& stream) {
 
 void ImageReaderDIB::ReadPixels(std::istream& stream) {
     const int bits = target_->GetBitCount();
-    if (bits < 24 && !IsIndexed(bits)) {
+    if (bits < 24 && !Image::IsIndexedBitCount(bits)) {
         throw Image::not_support();
     }
     const size_t size = static_cast<size_t>(target_->GetImageSize());

@@ -8,7 +8,7 @@ namespace {
 using namespace kana_table;
 using namespace kana_table::key;
 
-const Row kPlain[] = {
+const Row kFiftyPlain[] = {
     {u"ア", K1},       {u"イ", K2},     {u"ウ", K3},    {u"エ", K4},         {u"オ", K5},        {u"カ", Q},
     {u"キ", W},        {u"ク", E},      {u"ケ", R},     {u"コ", T},          {u"サ", A},         {u"シ", S},
     {u"ス", D},        {u"セ", F},      {u"ソ", G},     {u"タ", Z},          {u"チ", X},         {u"ツ", C},
@@ -19,7 +19,7 @@ const Row kPlain[] = {
     {u"ロ", LBRACKET}, {u"ワ", PERIOD}, {u"ヲ", SLASH}, {u"ン", BACKSLASH},
 };
 
-const Row kVoiced[] = {
+const Row kFiftyVoiced[] = {
     {u"ガ", Q, COLON},    {u"ギ", W, COLON},    {u"グ", E, COLON},    {u"ゲ", R, COLON},
     {u"ゴ", T, COLON},    {u"ザ", A, COLON},    {u"ジ", S, COLON},    {u"ズ", D, COLON},
     {u"ゼ", F, COLON},    {u"ゾ", G, COLON},    {u"ダ", Z, COLON},    {u"ヂ", X, COLON},
@@ -29,13 +29,13 @@ const Row kVoiced[] = {
     {u"ポ", P, RBRACKET},
 };
 
-const Row kSmall[] = {
+const Row kFiftySmall[] = {
     {u"ァ", Shift(K1)},    {u"ィ", Shift(K2)}, {u"ゥ", Shift(K3)},    {u"ェ", Shift(K4)},
     {u"ォ", Shift(K5)},    {u"ッ", Shift(C)},  {u"ャ", Shift(N)},     {u"ュ", Shift(M)},
     {u"ョ", Shift(COMMA)}, {u"ヴ", K3, COLON}, {u"ー", Shift(COLON)},
 };
 
-const Row kSymbols[] = {
+const Row kFiftySymbols[] = {
     {u"＾", CIRCUMFLEX},
     {u"￥", YEN},
     {u"！", Shift(K1)},
@@ -79,10 +79,10 @@ const Row kSymbols[] = {
 
 void InputAutomatonBuilder50::Init(const InputMethodCustom* settings) {
     (void)settings;
-    Add(dictionary_, kPlain);
-    Add(dictionary_, kVoiced);
-    Add(dictionary_, kSmall);
-    Add(dictionary_, kSymbols);
+    Add(dictionary_, kFiftyPlain);
+    Add(dictionary_, kFiftyVoiced);
+    Add(dictionary_, kFiftySmall);
+    Add(dictionary_, kFiftySymbols);
     AddAsciiBlock(dictionary_);
 }
 

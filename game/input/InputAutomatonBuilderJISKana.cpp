@@ -9,7 +9,7 @@ namespace {
 using namespace kana_table;
 using namespace kana_table::key;
 
-const Row kPlain[] = {
+const Row kJisPlain[] = {
     {u"ア", K3},     {u"イ", E},         {u"ウ", K4},        {u"エ", K5},         {u"オ", K6},
     {u"カ", T},      {u"キ", G},         {u"ク", H},         {u"ケ", COLON},      {u"コ", B},
     {u"サ", X},      {u"シ", D},         {u"ス", R},         {u"セ", P},          {u"ソ", C},
@@ -23,7 +23,7 @@ const Row kPlain[] = {
 };
 
 // The voiced and semi-voiced kana: the plain kana's key, then the sign key.
-const Row kVoiced[] = {
+const Row kJisVoiced[] = {
     {u"ガ", T, AT},           {u"ギ", G, AT},       {u"グ", H, AT},          {u"ゲ", COLON, AT},
     {u"ゴ", B, AT},           {u"ザ", X, AT},       {u"ジ", D, AT},          {u"ズ", R, AT},
     {u"ゼ", P, AT},           {u"ゾ", C, AT},       {u"ダ", Q, AT},          {u"ヂ", A, AT},
@@ -34,7 +34,7 @@ const Row kVoiced[] = {
 };
 
 // The plain kana whose key types the same kana with Shift.
-const Row kPlainWithShift[] = {
+const Row kJisPlainWithShift[] = {
     {u"カ", T}, {u"キ", G},      {u"ク", H},         {u"ケ", COLON},     {u"コ", B},          {u"サ", X},
     {u"シ", D}, {u"ス", R},      {u"セ", P},         {u"ソ", C},         {u"タ", Q},          {u"チ", A},
     {u"テ", W}, {u"ト", S},      {u"ナ", U},         {u"ニ", I},         {u"ヌ", K1},         {u"ネ", COMMA},
@@ -43,13 +43,13 @@ const Row kPlainWithShift[] = {
     {u"リ", L}, {u"ル", PERIOD}, {u"レ", SEMICOLON}, {u"ロ", BACKSLASH}, {u"ン", Y},
 };
 
-const Row kSmall[] = {
+const Row kJisSmall[] = {
     {u"ァ", Shift(K3)}, {u"ィ", Shift(E)}, {u"ゥ", Shift(K4)}, {u"ェ", Shift(K5)},
     {u"ォ", Shift(K6)}, {u"ッ", Shift(Z)}, {u"ャ", Shift(K7)}, {u"ュ", Shift(K8)},
     {u"ョ", Shift(K9)}, {u"ヴ", K4, AT},   {u"ー", YEN},
 };
 
-const Row kSymbols[] = {
+const Row kJisSymbols[] = {
     {u"＾", CIRCUMFLEX},
     {u"￥", YEN},
     {u"！", Shift(K1)},
@@ -103,25 +103,25 @@ bool IsLabelledShiftCode(KeyCode code) {
 
 void InputAutomatonBuilderJISKana::Init(const InputMethodCustom* settings) {
     (void)settings;
-    Add(dictionary_, kPlain);
-    Add(dictionary_, kVoiced);
+    Add(dictionary_, kJisPlain);
+    Add(dictionary_, kJisVoiced);
     if (PellumConst::GetInstance()->EffectiveVersion() >= kShiftRowsVersion) {
-        for (const Row& row : kPlainWithShift) {
+        for (const Row& row : kJisPlainWithShift) {
             Add(dictionary_, row.chunk, {Shift(row.first)});
         }
-        for (const Row& row : kVoiced) {
+        for (const Row& row : kJisVoiced) {
             Add(dictionary_, row.chunk, {Shift(row.first), row.second});
         }
-        for (const Row& row : kVoiced) {
+        for (const Row& row : kJisVoiced) {
             Add(dictionary_, row.chunk, {row.first, Shift(row.second)});
         }
-        for (const Row& row : kVoiced) {
+        for (const Row& row : kJisVoiced) {
             Add(dictionary_, row.chunk, {Shift(row.first), Shift(row.second)});
         }
         Add(dictionary_, u"ー", {Shift(YEN)});
     }
-    Add(dictionary_, kSmall);
-    Add(dictionary_, kSymbols);
+    Add(dictionary_, kJisSmall);
+    Add(dictionary_, kJisSymbols);
     AddAsciiBlock(dictionary_);
 }
 

@@ -8,7 +8,7 @@ namespace {
 using namespace kana_table;
 using namespace kana_table::key;
 
-const Row kPlain[] = {
+const Row kNicolaPlain[] = {
     {u"ア", LT(S)},     {u"イ", L},     {u"ウ", A},         {u"エ", LT(W)},      {u"オ", RT(J)},
     {u"カ", W},         {u"キ", K},     {u"ク", I},         {u"ケ", F},          {u"コ", R},
     {u"サ", T},         {u"シ", S},     {u"ス", C},         {u"セ", G},          {u"ソ", M},
@@ -21,7 +21,7 @@ const Row kPlain[] = {
     {u"ン", SEMICOLON},
 };
 
-const Row kVoiced[] = {
+const Row kNicolaVoiced[] = {
     {u"ガ", RT(W)}, {u"ギ", LT(K)}, {u"グ", LT(I)}, {u"ゲ", RT(F)},     {u"ゴ", RT(R)},
     {u"ザ", RT(T)}, {u"ジ", RT(S)}, {u"ズ", RT(C)}, {u"ゼ", RT(G)},     {u"ゾ", LT(M)},
     {u"ダ", RT(E)}, {u"ヂ", LT(U)}, {u"ヅ", LT(O)}, {u"デ", RT(D)},     {u"ド", LT(J)},
@@ -29,13 +29,13 @@ const Row kVoiced[] = {
     {u"パ", LT(Y)}, {u"ピ", LT(P)}, {u"プ", LT(N)}, {u"ペ", LT(COMMA)}, {u"ポ", LT(L)},
 };
 
-const Row kSmall[] = {
+const Row kNicolaSmall[] = {
     {u"ァ", LT(Q)},     {u"ィ", LT(B)},         {u"ゥ", LT(Z)}, {u"ェ", RT(P)},
     {u"ォ", RT(SLASH)}, {u"ッ", RT(SEMICOLON)}, {u"ャ", LT(R)}, {u"ュ", LT(F)},
     {u"ョ", RT(L)},     {u"ヴ", RT(A)},         {u"ー", LT(X)}, {u"ー", MINUS},
 };
 
-const Row kSymbols[] = {
+const Row kNicolaSymbols[] = {
     {u"＾", CIRCUMFLEX},
     {u"￥", YEN},
     {u"！", Shift(K1)},
@@ -88,9 +88,9 @@ const Row kSymbols[] = {
 
 void InputAutomatonBuilderNICOLA::Init(const InputMethodCustom* settings) {
     (void)settings;
-    Add(dictionary_, kPlain);
-    Add(dictionary_, kVoiced);
-    Add(dictionary_, kSmall);
-    Add(dictionary_, kSymbols);
+    Add(dictionary_, kNicolaPlain);
+    Add(dictionary_, kNicolaVoiced);
+    Add(dictionary_, kNicolaSmall);
+    Add(dictionary_, kNicolaSymbols);
     AddAsciiBlock(dictionary_);
 }

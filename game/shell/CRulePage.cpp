@@ -30,11 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-
-constexpr char16_t kWordFilter[] = u"Word Files(*.txt)\0*.txt\0\0";
-
-} // namespace
+namespace {} // namespace
 
 CRulePage::CRulePage(QWidget* parent)
     : ConfigPage(kTemplateId, QStringLiteral("ルール"), parent), programFolder(GetProgramFolder()) {
@@ -208,7 +204,7 @@ void CRulePage::OnMethodSelected(int index) {
 }
 
 void CRulePage::OnBrowseWord() {
-    BrowseFile(kWordFilter, u".\\word", u"txt", wordList);
+    BrowseFile(std::u16string(kWordFileFilter), u".\\word", u"txt", wordList);
 }
 
 void CRulePage::OnMethodSettings() {

@@ -13,6 +13,7 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "game/input/InputMethodManager.h"
+#include "game/shell/DialogControls.h"
 #include "game/shell/LookupAnswer.h"
 #include "game/shell/UploadForm.h"
 #include "game/version/GameFixedValues.h"
@@ -44,13 +45,6 @@
 using namespace std::string_view_literals;
 
 namespace {
-
-// A new control of type T, named by its dialog id.
-template <class T, class... Arguments> T* Named(const char* id, QWidget* parent, Arguments&&... arguments) {
-    auto* control = new T(std::forward<Arguments>(arguments)..., parent);
-    control->setObjectName(QString::fromLatin1(id));
-    return control;
-}
 
 QLineEdit* Edit(const char* id, QWidget* parent, int maxLength, bool secret = false) {
     auto* edit = Named<QLineEdit>(id, parent);
@@ -97,9 +91,6 @@ QString PasswordFromKept(const std::u16string& kept) {
         return {};
     }
 }
-
-// The open dialog's filter: description and pattern, each ended by a NUL, and a closing NUL.
-constexpr std::u16string_view kWordFilter = u"Word Files(*.txt)\0*.txt\0\0"sv;
 
 } // namespace
 
@@ -426,7 +417,7 @@ void CUploadDialog::OnShowRanking() {
 void CUploadDialog::OnBrowseWordFile() {
     UpdateData(true);
     // The file dialog leaves the current directory alone, so there is nothing to restore.
-    FileDialog dialog(this, std::u16string(kWordFilter), u"txt", u".\\word", true);
+    FileDialog dialog(this, std::u16string(kWordFileFilter), u"txt", u".\\word", true);
     if (dialog.DoModal() == 1) {
         wordFile = QString::fromStdU16String(dialog.GetPathName());
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <string_view>
 #include <utility>
 
 class QBoxLayout;
@@ -21,6 +22,10 @@ template <class T, class... Arguments> T* Named(const char* id, QWidget* parent,
     control->setObjectName(QString::fromLatin1(id));
     return control;
 }
+
+// The open dialog's filter for word lists: description and pattern, each ended by a NUL, and a
+// closing NUL.
+inline constexpr std::u16string_view kWordFileFilter{u"Word Files(*.txt)\0*.txt\0\0", 25};
 
 // A label for `buddy` (its "&" mnemonic moves the focus there), named `id` when one is given.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent, const char* id = nullptr);

@@ -2,6 +2,7 @@
 // Basic authentication) and the tinyproxy forward proxy (with and without its Basic authentication).
 #include "common/foundation/CommonMessage.h"
 #include "common/foundation/HTTP.h"
+#include "tests/common/foundation/CommonMessageText.h"
 #include "tests/common/foundation/HTTPTestSupport.h"
 #include "tests/support/NetworkTestSupport.h"
 #include "tests/support/ServerProcess.h"
@@ -13,10 +14,6 @@
 #include <memory>
 
 namespace {
-
-std::string Message(int number) {
-    return ToUtf8(GetCommonMessage(number));
-}
 
 const std::string kWords =
     "\x8c\x8e\x81\x43\x82\xc2\x82\xab\r\n\x89\xd4\x81\x43\x82\xcd\x82\xc8\r\n"; // 月,つき 花,はな

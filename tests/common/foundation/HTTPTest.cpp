@@ -3,6 +3,7 @@
 #include "common/foundation/HTTP.h"
 #include "common/foundation/CommonMessage.h"
 #include "platform/Random.h"
+#include "tests/common/foundation/CommonMessageText.h"
 #include "tests/common/foundation/HTTPTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NetworkTestSupport.h"
@@ -15,10 +16,6 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 namespace {
-
-std::string Message(int number) {
-    return ToUtf8(GetCommonMessage(number));
-}
 std::u16string Wide(const std::string& text) {
     return FromUtf8(text);
 }

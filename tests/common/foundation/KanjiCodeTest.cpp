@@ -13,6 +13,7 @@
 #include "common/foundation/TextCodeSetup.h"
 #include "common/foundation/basic_imemorystream.h"
 
+#include "tests/support/Hex.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
 
 // The internal form of a wide text.
 std::string Internal(const std::u16string& text) {

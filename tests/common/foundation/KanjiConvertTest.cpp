@@ -6,6 +6,7 @@
 #include "common/foundation/KanjiWriterFactory.h"
 #include "common/foundation/KanjiWriterUnicode.h"
 #include "common/foundation/basic_imemorystream.h"
+#include "tests/support/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
 
 TEST(KanjiFactories, NamesAreExactAndCaseSensitive) {
     for (const std::u16string name : {u"SJIS", u"JIS", u"EUC", u"Unicode"}) {

@@ -1,6 +1,7 @@
 // The blocking TCP client against scripted loopback peers: receiving, sending, failures, time limits.
 #include "common/foundation/NetworkClientSync.h"
 #include "common/foundation/CommonMessage.h"
+#include "tests/common/foundation/CommonMessageText.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NetworkTestSupport.h"
 #include "tests/support/UnansweringListener.h"
@@ -23,10 +24,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string Message(int number) {
-    return ToUtf8(GetCommonMessage(number));
-}
 
 // A port on which nothing listens.
 int ClosedPort() {

@@ -6,6 +6,7 @@
 #include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,6 @@ Steps SequenceLines(const LogCapture& log) {
         }
     }
     return lines;
-}
-
-// Polls `done` for up to ten seconds of real time.
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000; ++i) {
-        if (done()) {
-            return true;
-        }
-        platform::SleepMs(1);
-    }
-    return done();
 }
 
 // Sets both target rates for a scope and puts back 60.

@@ -7,6 +7,7 @@
 #include "platform/VirtualClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -423,17 +424,6 @@ private:
     std::mutex& mutex_;
     const char* name_;
 };
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST_F(DirectInputTest, TheInputThreadCallsTheObserversEverySixteenMilliseconds) {
     platform::VirtualClock clock(1000);

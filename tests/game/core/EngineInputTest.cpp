@@ -19,13 +19,6 @@ constexpr std::int32_t kLeftShift = 0x2A;
 constexpr std::int32_t kLeftAlt = 0x38;
 constexpr std::int32_t kTab = 0x0F;
 
-platform::KeyEvent Press(std::int32_t key) {
-    return {key, platform::KeyEvent::kPressed, 0, 0, 0};
-}
-platform::KeyEvent Release(std::int32_t key) {
-    return {key, 0, 0, 0, 0};
-}
-
 enum class Screen { Title, Count, Game };
 
 struct InputCase {

@@ -361,4 +361,12 @@ inline std::vector<KeyCode> NextKey(PellumApplication& app, Player& player) {
     return typing::Keys(typing::Layout::Qwerty, guide.substr(static_cast<std::size_t>(cursor), 1));
 }
 
+// A key event as the keyboard device delivers it: pressed, or let go.
+inline platform::KeyEvent Press(std::int32_t key) {
+    return {key, platform::KeyEvent::kPressed, 0, 0, 0};
+}
+inline platform::KeyEvent Release(std::int32_t key) {
+    return {key, 0, 0, 0, 0};
+}
+
 } // namespace engine

@@ -21,10 +21,6 @@ namespace {
 using namespace engine;
 using namespace std::chrono_literals;
 
-platform::KeyEvent Press(std::int32_t key) {
-    return {key, platform::KeyEvent::kPressed, 0, 0, 0};
-}
-
 using EngineThreads = EngineFixture;
 
 TEST_F(EngineThreads, ARoundRunsOnTheGameThreadsWhileKeysArriveOnAnother) {

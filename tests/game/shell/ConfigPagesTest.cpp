@@ -49,12 +49,6 @@ std::map<std::string, bool> Expect(const std::vector<const char*>& ids, const st
     return states;
 }
 
-// Selects item `index` of a combo box as the user's choice does.
-void Choose(QComboBox& combo, int index) {
-    combo.setCurrentIndex(index);
-    emit combo.activated(index);
-}
-
 // Shows a page as the sheet does when it first appears.
 template <class Page> std::unique_ptr<Page> Shown(const std::function<void(Page&)>& setUp) {
     auto page = std::make_unique<Page>();

@@ -26,11 +26,6 @@ namespace {
 
 using namespace shelltest;
 
-void Choose(QComboBox& combo, int index) {
-    combo.setCurrentIndex(index);
-    emit combo.activated(index);
-}
-
 // The player's choices that every mode test makes before OK: Dvorak with handicap 2.5 and, on
 // the CPU page, an opponent on NICOLA at its own method.
 void MakeChoices(CConfigSheet& sheet) {

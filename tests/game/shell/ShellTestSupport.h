@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -269,6 +270,12 @@ inline void Click(QWidget& parent, const char* id) {
 }
 
 // Makes `index` the current page of the sheet, as a click on its tab does.
+// Selects item `index` of a combo box as the user's choice does.
+inline void Choose(QComboBox& combo, int index) {
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+}
+
 inline void ChoosePage(CConfigSheet& sheet, int index) {
     sheet.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(index);
 }
