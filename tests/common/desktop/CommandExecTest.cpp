@@ -46,7 +46,14 @@ private:
 // The state letter of process `pid` ('R', 'S', 'Z' for an ended child nobody reaped...), or 0
 // when no such process exists any more.
 char ProcessState(pid_t pid) {
-    const std::string stat = TempDir::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    // A child reaped between the opening of its stat file and the reading fails the reading
+    // ("No such process"): that is a child gone too.
+    std::string stat;
+    try {
+        stat = TempDir::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::exception&) {
+        return '\0';
+    }
     const size_t end = stat.rfind(')');
     return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '\0';
 }
