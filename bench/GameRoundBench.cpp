@@ -219,12 +219,12 @@ void BM_ReplayedRoundFrames(benchmark::State& state) {
 BENCHMARK(BM_ReplayedRoundFrames)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The time from a key record handed to the keyboard path (as the input thread does) to the
-// local player's score change, with the exec and draw threads running at their own pace (60
-// frames a second): partial points make every right key change the score.
+// local player's scoring of it on the exec thread (its count of right keys goes up), with the
+// exec and draw threads running at their own pace (60 frames a second). The points are not the
+// measure: a key that does not finish a kana yet ("n" of "ne") scores none.
 void BM_KeyRecordToScore(benchmark::State& state) {
     Folder folder;
     PellumConfig* config = PellumConfig::GetInstance();
-    config->rule.partialPoints = true;
     config->rule.targetScore = 100000;
     config->cpuSpeed = 30;
     Step settings([](PellumApplication& app) {
@@ -236,13 +236,14 @@ void BM_KeyRecordToScore(benchmark::State& state) {
     Shell shell(&settings);
     Engine app(platform::SystemClock(), shell);
     app.CreateApplication();
-    auto points = [&app] {
+    auto goodKeys = [&app] {
         NamedLockGuard draw(app.GetDrawLock(), __FILE__);
-        return app.GetLocalPlayer()->GetPoint();
+        return app.GetLocalPlayer()->GetGoodKeys();
     };
-    const auto limit = Steady::now() + std::chrono::seconds(30);
     for (auto _ : state) {
         state.PauseTiming();
+        // Each key has its own limit: the round's start and each new word wait for the engine.
+        const auto limit = Steady::now() + std::chrono::seconds(30);
         std::int32_t key = 0;
         while (key == 0 && Steady::now() < limit) {
             const GameState* local = LocalState(app);
@@ -260,11 +261,15 @@ void BM_KeyRecordToScore(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             break;
         }
-        const int before = points();
+        const int before = goodKeys();
         state.ResumeTiming();
         app.HandleKeyEvent(Press(key));
-        while (points() == before && Steady::now() < limit) {
+        while (goodKeys() == before && Steady::now() < limit) {
             std::this_thread::yield();
+        }
+        if (goodKeys() == before) {
+            state.SkipWithError("a right key was not scored");
+            break;
         }
     }
     app.FreeApplication();
