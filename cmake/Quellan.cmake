@@ -189,9 +189,9 @@ set(QUELLAN_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
 #
 # Each target is also a CTest test of the fuzz build that runs it for QUELLAN_FUZZ_SECONDS
 # (`make test` a few seconds with a fixed QUELLAN_FUZZ_SEED, `make fuzz` longer with a new seed
-# each run) over the seeds. New inputs it finds go to
-# <build>/tests/fuzz/corpus/<name>/, crashes to <build>/tests/fuzz/artifacts/, never into the
-# source tree. The target `fuzzers` builds every fuzz program and only what they link.
+# each run) over the seeds. New inputs it finds go to <build>/tests/fuzz/corpus/<name>/, crashes
+# to <build>/tests/fuzz/artifacts/, never into the source tree. The target `fuzzers` builds every
+# fuzz program and only what they link.
 function(quellan_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)

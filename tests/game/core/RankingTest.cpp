@@ -125,9 +125,8 @@ TEST_F(RankingTest, TotalWeighsTheMethodAndTheWordsCompleted) {
 TEST_F(RankingTest, WritesTheExactScoreFile) {
     Ranking ranking;
     ranking.Insert(Example());
-    std::string expected = kHeaderLine;
-    expected += "203,4660,abc,2008/01/02 03:04:05,300,95,30,28500,50590,0\r\n";
-    EXPECT_EQ(Scramble(Written(ranking)), expected);
+    EXPECT_EQ(Scramble(Written(ranking)),
+              std::string(kHeaderLine) + "203,4660,abc,2008/01/02 03:04:05,300,95,30,28500,50590,0\r\n");
 
     Ranking read;
     ReadInto(read, Written(ranking));

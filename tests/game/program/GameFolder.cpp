@@ -1,6 +1,8 @@
 // The game installed into a test's own game folder, and its log read back.
 #include "tests/game/program/GameFolder.h"
 
+#include "game/core/PellumConfig.h"
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Le.h"
@@ -36,6 +38,14 @@ int LogCount(const std::string& logPath, const std::u16string& text) {
         }
     }
     return count;
+}
+
+RecordSettings::RecordSettings() {
+    PellumConfig::GetInstance();
+}
+
+RecordSettings::~RecordSettings() {
+    PellumConfig::DeleteInstance();
 }
 
 } // namespace gamefolder

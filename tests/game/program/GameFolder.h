@@ -18,4 +18,14 @@ inline bool LogHolds(const std::string& logPath, const std::u16string& text) {
     return LogCount(logPath, text) > 0;
 }
 
+// For reading the records the program wrote (score file, history), which name input methods by
+// id: the settings object registers them, as in the game, for the scope's lifetime.
+class RecordSettings {
+public:
+    RecordSettings();
+    ~RecordSettings();
+    RecordSettings(const RecordSettings&) = delete;
+    RecordSettings& operator=(const RecordSettings&) = delete;
+};
+
 } // namespace gamefolder

@@ -276,11 +276,7 @@ void FinishRound(GameProgram& host, GameProgram& guest, const std::vector<std::s
 // completed and the same total points; each program marks its own player.
 void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest) {
     ASSERT_TRUE(SetupTextCodes());
-    // The history names input methods by id: the settings register them, as in the game.
-    PellumConfig::GetInstance();
-    struct FreeSettings {
-        ~FreeSettings() { PellumConfig::DeleteInstance(); }
-    } freeSettings;
+    const gamefolder::RecordSettings settings;
     const std::unique_ptr<History> hosts = host.ReadHistory();
     const std::unique_ptr<History> guests = guest.ReadHistory();
     ASSERT_EQ(hosts->GetRecordCount(), 1u);

@@ -6,7 +6,6 @@
 #include "game/core/GameMessage.h"
 #include "game/core/History.h"
 #include "game/core/MessageHolder.h"
-#include "game/core/PellumConfig.h"
 #include "game/core/Rule.h"
 #include "game/version/PellumConst.h"
 #include "platform/Utf8.h"
@@ -189,10 +188,7 @@ TEST_F(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords)
 
     // The recorded round's results as the program kept them: its history, best first.
     ASSERT_TRUE(SetupTextCodes());
-    PellumConfig::GetInstance();
-    struct FreeSettings {
-        ~FreeSettings() { PellumConfig::DeleteInstance(); }
-    } freeSettings;
+    const gamefolder::RecordSettings settings;
     std::ifstream historyFile(game_ / "history.qk", std::ios::binary);
     History history;
     history.Read(historyFile);

@@ -3,7 +3,6 @@
 // history holding that round after the program ended.
 #include "common/foundation/TextCodeSetup.h"
 #include "game/core/History.h"
-#include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "tests/game/program/GameFolder.h"
 #include "tests/game/program/InstalledGameTest.h"
@@ -58,11 +57,7 @@ TEST_F(QuellanProgram, ASingleRoundAgainstTheComputerIsTypedAndKeptInTheRecords)
 
     // The exit save: the round in the score file and in the history.
     ASSERT_TRUE(SetupTextCodes());
-    // The score file names input methods by id: the settings register them, as in the game.
-    PellumConfig::GetInstance();
-    struct FreeSettings {
-        ~FreeSettings() { PellumConfig::DeleteInstance(); }
-    } freeSettings;
+    const gamefolder::RecordSettings settings;
     std::ifstream scoreFile(game_ / "score.qk", std::ios::binary);
     ASSERT_TRUE(scoreFile.is_open());
     Ranking ranking;

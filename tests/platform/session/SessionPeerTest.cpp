@@ -572,13 +572,9 @@ TEST(SessionPeer, ASilentPlayerIsDestroyed) {
 }
 
 Bytes Frame(std::uint32_t length, std::uint8_t kind, Bytes payload) {
-    Bytes bytes(5 + payload.size());
-    bytes[0] = static_cast<std::uint8_t>(length >> 24);
-    bytes[1] = static_cast<std::uint8_t>(length >> 16);
-    bytes[2] = static_cast<std::uint8_t>(length >> 8);
-    bytes[3] = static_cast<std::uint8_t>(length);
-    bytes[4] = kind;
-    std::copy(payload.begin(), payload.end(), bytes.begin() + 5);
+    Bytes bytes = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                   static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), kind};
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }
 
