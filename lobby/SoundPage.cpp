@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <iterator>
 
 CSoundPage::CSoundPage(QWidget* parent) : CLobbyPage(UiText(u"音", u"Sound"), parent) {
     sound_ = new QCheckBox(UiText(u"発言があったら音を鳴らす(&S)", u"Play a &sound on messages"), this);
@@ -104,7 +105,9 @@ void CSoundPage::UpdateEnabling() {
 void CSoundPage::ChooseFile() {
     char old[PATH_MAX];
     const bool haveOld = ::getcwd(old, sizeof old) != nullptr;
-    FileDialog dialog(this, std::u16string(u"Sound Files(*.wav)\0*.wav\0\0", 29), u"wav", u".", true);
+    // The literal's own length, NULs included: a counted length read past its end.
+    static constexpr char16_t kFilter[] = u"Sound Files(*.wav)\0*.wav\0\0";
+    FileDialog dialog(this, std::u16string(kFilter, std::size(kFilter) - 1), u"wav", u".", true);
     if (dialog.DoModal() == 1) {
         soundFile_->setText(QString::fromStdU16String(dialog.GetPathName()));
     }

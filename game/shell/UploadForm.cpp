@@ -72,7 +72,10 @@ const RankingEntry* UploadForm::FindEntry(const Ranking& ranking, int wordcrc, i
 std::string UploadForm::Body(const std::string& scoreData) const {
     std::string hostList;
     for (const std::u16string& host : hosts) {
-        hostList += (hostList.empty() ? "" : ",") + ShiftJIS(host);
+        if (!hostList.empty()) {
+            hostList += ',';
+        }
+        hostList += ShiftJIS(host);
     }
     std::string body = scoreData;
     if (!body.empty()) {

@@ -12,12 +12,15 @@
 #include "lobby/RoomCreateDialog.h"
 #include "lobby/RoomJoinDialog.h"
 #include "lobby/SoundPage.h"
+#include "tests/support/ChooseFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WhenShown.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +212,22 @@ TEST(SoundPage, TheSoundCheckBoxGovernsTheKeywordControlsAndTheListComesBackSort
     EXPECT_FALSE(Control<QPushButton>(page, "1024").isEnabled());
     ASSERT_TRUE(page.OnOK());
     EXPECT_EQ(page.keywords, (std::vector<std::u16string>{u"Bob", u"alice", u"対戦"})) << "sorted";
+}
+
+TEST(SoundPage, BrowseOffersWaveFilesAndTakesTheChosenPath) {
+    TempDir dir;
+    CSoundPage page;
+    page.sound = true;
+    page.OnInitDialog();
+    const QString chosen = QString::fromStdString(dir / "ring.wav");
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Sound Files(*.wav) (*.wav)")});
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("wav"));
+        ChooseFile(dialog, chosen);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    Control<QPushButton>(page, "1009").click();
+    EXPECT_EQ(Control<QLineEdit>(page, "1008").text(), chosen);
 }
 
 TEST(IgnorePage, AddAndListFollowTheCheckBoxAndRemoveTheSelection) {
