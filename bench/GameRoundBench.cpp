@@ -3,6 +3,7 @@
 // record on the input path to its player's score change with the engine's own threads running.
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/NamedLockGuard.h"
+#include "common/version/PellumConst.h"
 #include "game/core/CState.h"
 #include "game/core/GameShellNull.h"
 #include "game/core/GameStateGame.h"
@@ -13,8 +14,7 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
 #include "game/core/StateKeys.h"
-#include "game/input/InputAutomaton.h"
-#include "game/version/PellumConst.h"
+#include "input/InputAutomaton.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/Utf8.h"

@@ -1,8 +1,8 @@
 // Speed and memory of the typing automata: building a word's automaton, stepping a key.
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputAutomatonBuilderQwerty.h"
-#include "game/input/InputCustom.h"
-#include "game/input/RomanCustom.h"
+#include "input/InputAutomaton.h"
+#include "input/InputAutomatonBuilderQwerty.h"
+#include "input/InputCustom.h"
+#include "input/RomanCustom.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The replay viewer's scan of a folder of 10,000 replays: the loader alone, and the list filled
 // from it as the user sees it, with the memory each takes.
-#include "game/core/GameMessage.h"
-#include "game/core/MessageHolder.h"
+#include "game/message/GameMessage.h"
+#include "game/message/MessageHolder.h"
 #include "platform/Utf8.h"
 #include "replay_viewer/COlvaneView.h"
 #include "replay_viewer/OlvaneConfig.h"

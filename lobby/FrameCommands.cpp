@@ -4,7 +4,7 @@
 
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/ui/VersionDialog.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "lobby/ChatPage.h"
 #include "lobby/ConfigDialog.h"
 #include "lobby/ConnectDialog.h"

@@ -8,7 +8,7 @@
 #include "common/foundation/FilePath.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "lobby/GameProfileDialogs.h"
 #include "lobby/LoadResourceText.h"
 #include "platform/myexception.h"

@@ -6,7 +6,7 @@
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "lobby/GameProfile.h"
 #include "lobby/GameProfileFactoryQuellan.h"
 #include "lobby/GameProfileManager.h"

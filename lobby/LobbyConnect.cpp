@@ -7,7 +7,7 @@
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/exec_error.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "lobby/GameProfile.h"
 #include "lobby/GameProfileFactory.h"
 #include "lobby/GameProfileManager.h"

@@ -7,7 +7,7 @@
 #include "common/foundation/TextCodeSetup.h"
 #include "common/foundation/ui/AboutBox.h"
 #include "common/foundation/ui/QtTranslations.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "replay_viewer/CMainFrame.h"
 #include "replay_viewer/OlvaneCommands.h"
 #include "replay_viewer/OlvaneMessage.h"

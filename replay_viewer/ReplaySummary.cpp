@@ -4,7 +4,7 @@
 #include "common/foundation/DiskItem.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
-#include "game/core/GameMessage.h"
+#include "game/message/GameMessage.h"
 #include "platform/myexception.h"
 
 #include <algorithm>

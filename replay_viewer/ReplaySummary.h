@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/foundation/DateTime.h"
-#include "game/core/MessageHolder.h"
+#include "game/message/MessageHolder.h"
 
 #include <cstddef>
 #include <cstdint>

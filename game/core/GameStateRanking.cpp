@@ -9,7 +9,7 @@
 #include "game/core/Player.h"
 #include "game/core/PlayerFrame.h"
 #include "game/core/StateKeys.h"
-#include "game/input/InputMethod.h"
+#include "input/InputMethod.h"
 #include "platform/LogWriter.h"
 
 #include <vector>

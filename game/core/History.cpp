@@ -6,13 +6,13 @@
 #include "common/foundation/KanjiReader.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/file_error.h"
-#include "game/core/GameMessage.h"
+#include "common/version/PellumConst.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodFactory.h"
-#include "game/input/InputMethodManager.h"
-#include "game/version/PellumConst.h"
+#include "game/message/GameMessage.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodFactory.h"
+#include "input/InputMethodManager.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,6 +9,8 @@
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/file_error.h"
+#include "common/version/PellumConst.h"
+#include "common/wordstore/Word.h"
 #include "game/core/CState.h"
 #include "game/core/GameScreen.h"
 #include "game/core/GameShell.h"
@@ -17,11 +19,9 @@
 #include "game/core/Player.h"
 #include "game/core/SetupFlags.h"
 #include "game/core/WordFeed.h"
-#include "game/input/InputAutomaton.h"
-#include "game/version/PellumConst.h"
+#include "input/InputAutomaton.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
-#include "word_tools/store/Word.h"
 
 #include <cerrno>
 #include <chrono>

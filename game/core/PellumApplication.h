@@ -6,11 +6,11 @@
 #include "common/foundation/ImageReaderManager.h"
 #include "common/foundation/NamedLock.h"
 #include "common/framework/Application.h"
-#include "game/core/GameMessage.h"
 #include "game/core/History.h"
-#include "game/core/MessageHolder.h"
 #include "game/core/PlayerPrePlayer.h"
 #include "game/core/Ranking.h"
+#include "game/message/GameMessage.h"
+#include "game/message/MessageHolder.h"
 #include "platform/KeyEvent.h"
 #include "platform/Thread.h"
 

@@ -4,10 +4,10 @@
 
 #include "common/foundation/Color.h"
 #include "common/foundation/HTTP.h"
-#include "game/core/Rule.h"
-#include "game/input/InputCustom.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodCustom.h"
+#include "game/message/Rule.h"
+#include "input/InputCustom.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodCustom.h"
 
 #include <atomic>
 #include <map>

@@ -1,12 +1,12 @@
 // The draw thread's side of the application: the frame handed to the screen, and the snapshot of
 // what the states show, taken under "Draw".
 #include "common/foundation/NamedLockGuard.h"
+#include "common/wordstore/Word.h"
 #include "game/core/DrawInfo.h"
 #include "game/core/GameScreen.h"
 #include "game/core/GameStateGame.h"
 #include "game/core/GameStateRetire.h"
 #include "game/core/PellumApplication.h"
-#include "word_tools/store/Word.h"
 
 void PellumApplication::Draw(std::int32_t frames) {
     if (screen_ != nullptr) {

@@ -8,7 +8,7 @@
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/PlayerLocal.h"
-#include "game/input/InputMethod.h"
+#include "input/InputMethod.h"
 #include "platform/LogWriter.h"
 
 namespace {

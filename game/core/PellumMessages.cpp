@@ -1,15 +1,15 @@
 // The game messages of the application: the dispatcher, the four receive handlers and the four senders.
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/StringHelper.h"
+#include "common/version/PellumConst.h"
+#include "common/wordstore/Word.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/PlayerLocal.h"
 #include "game/core/WordFeed.h"
-#include "game/input/InputMethodFactory.h"
-#include "game/input/InputMethodManager.h"
-#include "game/version/PellumConst.h"
+#include "input/InputMethodFactory.h"
+#include "input/InputMethodManager.h"
 #include "platform/LogWriter.h"
-#include "word_tools/store/Word.h"
 
 using namespace platform::session;
 

@@ -9,11 +9,11 @@
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/file_error.h"
+#include "common/version/PellumConst.h"
 #include "game/core/GameShell.h"
 #include "game/core/GameStateWaitStart.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
-#include "game/version/PellumConst.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
 

@@ -1,6 +1,8 @@
 // The roster: players added and removed with their colours and order, and the session's events.
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/StringHelper.h"
+#include "common/version/PellumConst.h"
+#include "common/wordstore/Word.h"
 #include "game/core/GameStateCount.h"
 #include "game/core/GameStateNotStart.h"
 #include "game/core/GameStateTitle.h"
@@ -9,10 +11,8 @@
 #include "game/core/PlayerCPU.h"
 #include "game/core/PlayerLocal.h"
 #include "game/core/PlayerRemote.h"
-#include "game/version/PellumConst.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
-#include "word_tools/store/Word.h"
 
 #include <algorithm>
 #include <exception>

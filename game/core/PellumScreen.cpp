@@ -25,7 +25,7 @@
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
-#include "game/input/InputMethod.h"
+#include "input/InputMethod.h"
 #include "platform/LogWriter.h"
 #include "platform/myexception.h"
 #include "platform/qt/QtWindow.h"

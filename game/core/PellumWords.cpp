@@ -1,6 +1,7 @@
 // Word turns: the end of a word, every player's proposal of the next one, and the decision by turn.
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/StringHelper.h"
+#include "common/wordstore/Word.h"
 #include "game/core/GameStateCount.h"
 #include "game/core/GameStateGame.h"
 #include "game/core/GameStateRetire.h"
@@ -9,9 +10,8 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/PlayerLocal.h"
 #include "game/core/WordFeed.h"
-#include "game/input/InputAutomaton.h"
+#include "input/InputAutomaton.h"
 #include "platform/LogWriter.h"
-#include "word_tools/store/Word.h"
 
 namespace {
 

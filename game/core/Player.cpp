@@ -4,11 +4,11 @@
 #include "game/core/GameState.h"
 #include "game/core/GameStateNotStart.h"
 #include "game/core/TotalPoint.h"
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputAutomatonBuilder.h"
-#include "game/input/InputCustom.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputStringBuilder.h"
+#include "input/InputAutomaton.h"
+#include "input/InputAutomatonBuilder.h"
+#include "input/InputCustom.h"
+#include "input/InputMethod.h"
+#include "input/InputStringBuilder.h"
 #include "platform/Clock.h"
 
 #include <algorithm>

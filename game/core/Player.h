@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/foundation/Color.h"
-#include "game/input/KeyCode.h"
+#include "input/KeyCode.h"
 
 #include <atomic>
 #include <cstdint>

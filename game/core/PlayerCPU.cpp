@@ -2,9 +2,9 @@
 #include "game/core/PlayerCPU.h"
 
 #include "game/core/GameState.h"
-#include "game/input/ChooseTransition.h"
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputCustom.h"
+#include "input/ChooseTransition.h"
+#include "input/InputAutomaton.h"
+#include "input/InputCustom.h"
 #include "platform/Clock.h"
 
 PlayerCPU::PlayerCPU(platform::Clock& clock, int keysPerMinute)

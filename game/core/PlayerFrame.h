@@ -1,7 +1,7 @@
 // The record the exec frame hands to a player's game state for one lock-step frame.
 #pragma once
 
-#include "game/input/KeyCode.h"
+#include "input/KeyCode.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // The messages that the local and the computer player build alike.
 #include "game/core/PlayerSender.h"
 
-#include "game/input/InputCustom.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodCustom.h"
-#include "word_tools/store/Word.h"
+#include "common/wordstore/Word.h"
+#include "input/InputCustom.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodCustom.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // messages.
 #pragma once
 
-#include "game/core/GameMessage.h"
 #include "game/core/Player.h"
+#include "game/message/GameMessage.h"
 
 #include <cstdint>
 #include <optional>

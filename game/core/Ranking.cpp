@@ -7,12 +7,12 @@
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/basic_imemorystream.h"
 #include "common/foundation/basic_omemorystream.h"
-#include "game/core/GameMessage.h"
+#include "common/version/GameFixedValues.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodFactory.h"
-#include "game/input/InputMethodManager.h"
-#include "game/version/GameFixedValues.h"
+#include "game/message/GameMessage.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodFactory.h"
+#include "input/InputMethodManager.h"
 
 #include <algorithm>
 #include <map>

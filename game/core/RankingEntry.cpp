@@ -3,9 +3,9 @@
 
 #include "common/foundation/CRC.h"
 #include "common/foundation/basic_imemorystream.h"
-#include "game/core/GameMessage.h"
 #include "game/core/TotalPoint.h"
-#include "game/input/InputMethod.h"
+#include "game/message/GameMessage.h"
+#include "input/InputMethod.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The key codes that the game states compare: whole codes, so a key held with Shift is another key.
 #pragma once
 
-#include "game/input/KeyCode.h"
+#include "input/KeyCode.h"
 
 namespace StateKeys {
 constexpr KeyCode kEsc = 1;

@@ -1,11 +1,11 @@
 // Which readings the game can offer: those that at least one input method can type.
 #include "game/core/TypableReadings.h"
 
-#include "game/input/InputAutomatonBuilder50.h"
-#include "game/input/InputAutomatonBuilderDvorak.h"
-#include "game/input/InputAutomatonBuilderJISKana.h"
-#include "game/input/InputAutomatonBuilderNICOLA.h"
-#include "game/input/InputAutomatonBuilderQwerty.h"
+#include "input/InputAutomatonBuilder50.h"
+#include "input/InputAutomatonBuilderDvorak.h"
+#include "input/InputAutomatonBuilderJISKana.h"
+#include "input/InputAutomatonBuilderNICOLA.h"
+#include "input/InputAutomatonBuilderQwerty.h"
 
 struct TypableReadings::Builders {
     InputAutomatonBuilderQwerty qwerty;

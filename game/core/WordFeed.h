@@ -1,7 +1,7 @@
 // The application's source of next words: draws them so that no network call waits under a lock.
 #pragma once
 
-#include "word_tools/store/WordProducer.h"
+#include "common/wordstore/WordProducer.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // Makes the word producer for the setting Word.
 #include "game/core/WordProducerFactory.h"
 
+#include "common/wordstore/WordProducerFile.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/TypableReadings.h"
 #include "game/core/WordProducerNetwork.h"
-#include "word_tools/store/WordProducerFile.h"
 
 WordProducerFactory::WordProducerFactory() : http_(PellumConfig::GetInstance()->GetHTTP()) {
     auto readings = std::make_shared<const TypableReadings>();

@@ -1,7 +1,7 @@
 // Makes the word producer for the setting Word: a network producer for a web address, else a file producer.
 #pragma once
 
-#include "word_tools/store/WordProducer.h"
+#include "common/wordstore/WordProducer.h"
 
 #include <memory>
 #include <string>

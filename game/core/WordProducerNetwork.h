@@ -1,7 +1,7 @@
 // The word producer that fetches a word list over HTTP and hands its words out in order.
 #pragma once
 
-#include "word_tools/store/WordProducer.h"
+#include "common/wordstore/WordProducer.h"
 
 #include <cstddef>
 #include <memory>

@@ -5,8 +5,6 @@
 #include "common/foundation/HTTP.h"
 #include "common/framework/DirectPlay.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodManager.h"
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CNetworkPage.h"
 #include "game/shell/CRecordPage.h"
@@ -18,6 +16,8 @@
 #include "game/shell/PellumSetupApplication.h"
 #include "game/shell/SetupApplication.h"
 #include "game/shell/ShellMessage.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodManager.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>

@@ -6,7 +6,7 @@
 #include "common/foundation/ImageReaderPNG.h"
 #include "common/foundation/ResourceReader.h"
 #include "common/foundation/basic_imemorystream.h"
-#include "game/input/InputAutomatonBuilder.h"
+#include "input/InputAutomatonBuilder.h"
 #include "platform/LogWriter.h"
 
 #include <QFont>

@@ -5,8 +5,8 @@
 #include "common/foundation/Image.h"
 #include "common/foundation/Point.h"
 #include "common/foundation/Rect.h"
-#include "game/input/KeyCode.h"
 #include "game/shell/KeyArrayChip.h"
+#include "input/KeyCode.h"
 
 #include <QDialog>
 

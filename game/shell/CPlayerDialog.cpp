@@ -4,15 +4,15 @@
 
 #include "common/foundation/NetworkHelper.h"
 #include "common/framework/DirectPlay.h"
+#include "common/version/GameFixedValues.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethodManager.h"
 #include "game/shell/CConfigSheet.h"
 #include "game/shell/CRulePage.h"
 #include "game/shell/DialogControls.h"
 #include "game/shell/PellumSetupApplication.h"
 #include "game/shell/SetupApplication.h"
 #include "game/shell/ShellMessage.h"
-#include "game/version/GameFixedValues.h"
+#include "input/InputMethodManager.h"
 #include "platform/LogWriter.h"
 #include "platform/session/SessionTypes.h"
 

@@ -1,7 +1,7 @@
 // The dialog "カスタムルール" that edits a copy of a scoring rule.
 #pragma once
 
-#include "game/core/Rule.h"
+#include "game/message/Rule.h"
 
 #include <QDialog>
 

@@ -11,7 +11,6 @@
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/StringHelper.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethodCustom.h"
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CPointCustomDialog.h"
 #include "game/shell/DataExchange.h"
@@ -19,6 +18,7 @@
 #include "game/shell/LookupAnswer.h"
 #include "game/shell/ShellMessage.h"
 #include "game/shell/SpinButton.h"
+#include "input/InputMethodCustom.h"
 #include "platform/LogWriter.h"
 
 #include <QApplication>

@@ -10,17 +10,17 @@
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/ui/FileDialog.h"
+#include "common/version/GameFixedValues.h"
+#include "common/wordstore/WordProducerFile.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
-#include "game/input/InputMethodManager.h"
 #include "game/shell/DialogControls.h"
 #include "game/shell/LookupAnswer.h"
 #include "game/shell/UploadForm.h"
-#include "game/version/GameFixedValues.h"
+#include "input/InputMethodManager.h"
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
 #include "platform/myexception.h"
-#include "word_tools/store/WordProducerFile.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

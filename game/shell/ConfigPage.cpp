@@ -2,10 +2,10 @@
 #include "game/shell/ConfigPage.h"
 
 #include "common/foundation/ui/FileDialog.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodManager.h"
 #include "game/shell/DataExchange.h"
 #include "game/shell/ShellMessage.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodManager.h"
 
 #include <QComboBox>
 

@@ -3,8 +3,8 @@
 
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/StringHelper.h"
-#include "game/core/GameMessage.h"
 #include "game/core/Ranking.h"
+#include "game/message/GameMessage.h"
 #include "platform/Utf8.h"
 
 namespace {

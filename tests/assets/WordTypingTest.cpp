@@ -2,14 +2,14 @@
 // the guide the player is shown types the whole word, on the kana layouts some key path spells it.
 #include <gtest/gtest.h>
 
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputAutomatonBuilder50.h"
-#include "game/input/InputAutomatonBuilderDvorak.h"
-#include "game/input/InputAutomatonBuilderJISKana.h"
-#include "game/input/InputAutomatonBuilderNICOLA.h"
-#include "game/input/InputAutomatonBuilderQwerty.h"
-#include "game/input/InputStringBuilderRoman.h"
-#include "game/input/RomanCustom.h"
+#include "input/InputAutomaton.h"
+#include "input/InputAutomatonBuilder50.h"
+#include "input/InputAutomatonBuilderDvorak.h"
+#include "input/InputAutomatonBuilderJISKana.h"
+#include "input/InputAutomatonBuilderNICOLA.h"
+#include "input/InputAutomatonBuilderQwerty.h"
+#include "input/InputStringBuilderRoman.h"
+#include "input/RomanCustom.h"
 #include "tests/assets/AssetPaths.h"
 #include "tests/assets/WordListCheck.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
 // Fuzz target: game messages as received from peers (wire bytes) and as replays hold them
 // (a kind and fields). Whatever is accepted must read back by its kind and survive a round trip.
-#include "game/core/GameMessage.h"
-#include "game/core/Rule.h"
-#include "game/version/VersionPellum.h"
+#include "common/version/VersionPellum.h"
+#include "game/message/GameMessage.h"
+#include "game/message/Rule.h"
 
 #include <cstddef>
 #include <cstdint>

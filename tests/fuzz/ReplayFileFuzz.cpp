@@ -2,10 +2,10 @@
 // as it is (zlib stream and all), or the inflated content, compressed here first so that the
 // fuzzer reaches the record parser. Whatever loads must save and load back to the same records.
 #include "common/foundation/FileCoderCompress.h"
-#include "game/core/MessageHolder.h"
-#include "game/version/PellumConst.h"
+#include "common/version/PellumConst.h"
+#include "game/message/MessageHolder.h"
 #include "platform/myexception.h"
-#include "tests/game/core/ReplayTestSupport.h"
+#include "tests/game/message/ReplayTestSupport.h"
 
 #include <cstddef>
 #include <cstdint>

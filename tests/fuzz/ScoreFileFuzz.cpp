@@ -1,9 +1,9 @@
 // Fuzz target: the score file reader, fed the unscrambled CSV text (scrambled here first, so the
 // fuzzer works on the text itself). Whatever loads must write and read back to the same entries.
 #include "common/foundation/Crypt.h"
+#include "common/version/GameFixedValues.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
-#include "game/version/GameFixedValues.h"
 #include "platform/myexception.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Fuzz target: word list files. Any bytes read into parts without harm, and a store read from a
 // file writes a file that reads back into the same parts.
-#include "word_tools/store/WordProducerFile.h"
+#include "common/wordstore/WordProducerFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "common/foundation/Crypt.h"
 #include "common/foundation/IniFile.h"
 #include "common/foundation/StringHelper.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "lobby/GameProfileManager.h"
 #include "lobby/GameProfileQuellan.h"
 #include "tests/lobby/LobbyTestSupport.h"

@@ -5,7 +5,7 @@
 #include "common/foundation/Crypt.h"
 #include "common/foundation/NamedLockGuard.h"
 #include "common/foundation/exec_error.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "lobby/GameProfileManager.h"
 #include "lobby/IdleSourceRozi.h"
 #include "lobby/LobbyConfig.h"

@@ -4,7 +4,7 @@
 
 #include "common/foundation/ApplicationConfig.h"
 #include "common/foundation/ui/VersionDialog.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "replay_viewer/COlvaneView.h"
 #include "replay_viewer/OlvaneCommands.h"
 #include "tests/replay_viewer/OlvaneTestSupport.h"

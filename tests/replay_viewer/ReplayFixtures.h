@@ -2,9 +2,9 @@
 #pragma once
 
 #include "common/foundation/FileCoderCompress.h"
-#include "game/core/GameMessage.h"
-#include "game/core/MessageHolder.h"
-#include "game/version/PellumConst.h"
+#include "common/version/PellumConst.h"
+#include "game/message/GameMessage.h"
+#include "game/message/MessageHolder.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

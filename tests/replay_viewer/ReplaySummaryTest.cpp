@@ -3,7 +3,7 @@
 #include "replay_viewer/ReplaySummary.h"
 
 #include "common/foundation/DiskFile.h"
-#include "game/version/PellumConst.h"
+#include "common/version/PellumConst.h"
 #include "platform/Utf8.h"
 #include "tests/replay_viewer/ReplayFixtures.h"
 #include "tests/support/TempDir.h"

@@ -1,12 +1,12 @@
 // Test helpers: typed text to key codes on each keyboard, typing a word, version and cleanup guards.
 #pragma once
 
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputCustom.h"
-#include "game/input/InputMethodCustom.h"
-#include "game/input/KeyCode.h"
-#include "game/input/KeyboardLanguage.h"
-#include "game/version/PellumConst.h"
+#include "common/version/PellumConst.h"
+#include "input/InputAutomaton.h"
+#include "input/InputCustom.h"
+#include "input/InputMethodCustom.h"
+#include "input/KeyCode.h"
+#include "input/KeyboardLanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "word_tools/maker/Tessik.h"
 
 #include "common/foundation/ui/AboutBox.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "word_tools/maker/MainFrm.h"
 #include "word_tools/maker/TessikCommands.h"
 #include "word_tools/maker/TessikDoc.h"

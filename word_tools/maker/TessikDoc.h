@@ -1,11 +1,11 @@
 // The word list maker's document: the word store of the open word list and the history of word edits.
 #pragma once
 
+#include "common/wordstore/WordProducerFile.h"
 #include "word_tools/maker/DocumentView.h"
 #include "word_tools/maker/EditInfo.h"
 #include "word_tools/maker/history_stack.h"
 #include "word_tools/shell/CDocument.h"
-#include "word_tools/store/WordProducerFile.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "word_tools/viewer/MainFrm.h"
 
 #include "common/foundation/ui/AboutBox.h"
-#include "game/version/GameFixedValues.h"
+#include "common/version/GameFixedValues.h"
 #include "word_tools/viewer/MirrinDoc.h"
 #include "word_tools/viewer/MirrinView.h"
 

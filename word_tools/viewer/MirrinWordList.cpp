@@ -2,8 +2,8 @@
 #include "word_tools/viewer/MirrinWordList.h"
 
 #include "common/foundation/KanjiConvert.h"
+#include "common/wordstore/WordProducerFile.h"
 #include "platform/myexception.h"
-#include "word_tools/store/WordProducerFile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "EngineTestSupport.h"
-#include "ReplayTestSupport.h"
+#include "tests/game/message/ReplayTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "game/core/GameStateNotStart.h"
 #include "game/core/GameStateWaitStart.h"
 #include "game/core/PlayerLocal.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodCustomNICOLA.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodCustomNICOLA.h"
 #include "tests/support/LogCapture.h"
 
 #include "EngineTestSupport.h"

@@ -4,6 +4,7 @@
 
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/NamedLockGuard.h"
+#include "common/version/PellumConst.h"
 #include "game/core/CState.h"
 #include "game/core/GameShellNull.h"
 #include "game/core/GameState.h"
@@ -12,8 +13,7 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
 #include "game/core/PlayerFrame.h"
-#include "game/input/InputAutomaton.h"
-#include "game/version/PellumConst.h"
+#include "input/InputAutomaton.h"
 #include "platform/Event.h"
 #include "platform/VirtualClock.h"
 #include "platform/session/SessionPeer.h"

@@ -2,16 +2,17 @@
 #include "game/core/History.h"
 
 #include "common/foundation/file_error.h"
+#include "common/version/PellumConst.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/PlayerRemote.h"
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputCustom.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodFactory.h"
-#include "game/input/InputMethodManager.h"
-#include "game/version/PellumConst.h"
+#include "input/InputAutomaton.h"
+#include "input/InputCustom.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodFactory.h"
+#include "input/InputMethodManager.h"
 #include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
+#include "tests/game/core/MethodNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr int kQwerty = 0, kJISKana = 1, kDvorak = 4;
 
 // Two games; the second has a handicap with its tenth, a negative one and Japanese names.
 const std::string kTwoGames = "date:2008/01/02 03:04:05\r\n"

@@ -1,11 +1,11 @@
 // The player: handicap and start delay, the word and its keys, key frames and typing time, derived results.
-#include "game/core/GameMessage.h"
 #include "game/core/GameStateNotStart.h"
 #include "game/core/PlayerRemote.h"
-#include "game/input/InputMethodJISKana.h"
-#include "game/input/InputMethodNICOLA.h"
-#include "game/input/InputMethodQwerty.h"
-#include "game/input/RomanCustom.h"
+#include "game/message/GameMessage.h"
+#include "input/InputMethodJISKana.h"
+#include "input/InputMethodNICOLA.h"
+#include "input/InputMethodQwerty.h"
+#include "input/RomanCustom.h"
 #include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
 

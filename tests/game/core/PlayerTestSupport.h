@@ -4,7 +4,7 @@
 
 #include "game/core/GameState.h"
 #include "game/core/Player.h"
-#include "game/input/InputAutomaton.h"
+#include "input/InputAutomaton.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // it.
 #include "common/foundation/NamedLock.h"
 #include "common/foundation/NamedLockGuard.h"
-#include "game/core/GameMessage.h"
 #include "game/core/PlayerLocal.h"
 #include "game/core/PlayerPrePlayer.h"
-#include "game/input/InputAutomaton.h"
-#include "game/input/InputMethodQwerty.h"
-#include "game/input/RomanCustom.h"
+#include "game/message/GameMessage.h"
+#include "input/InputAutomaton.h"
+#include "input/InputMethodQwerty.h"
+#include "input/RomanCustom.h"
 #include "platform/VirtualClock.h"
 
 #include "PlayerTestSupport.h"

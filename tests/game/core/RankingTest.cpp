@@ -4,12 +4,13 @@
 #include "common/foundation/CSVFile.h"
 #include "common/foundation/Crypt.h"
 #include "common/foundation/KanjiReader.h"
+#include "common/version/GameFixedValues.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodFactory.h"
-#include "game/input/InputMethodManager.h"
-#include "game/version/GameFixedValues.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodFactory.h"
+#include "input/InputMethodManager.h"
 #include "platform/Utf8.h"
+#include "tests/game/core/MethodNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kQwerty = 0, kJISKana = 1, kNICOLA = 2, kDvorak = 4;
 
 const char* const kHeaderLine = "version,wordcrc,name,date,speed,accuracy,complete,total,check,method\r\n";
 

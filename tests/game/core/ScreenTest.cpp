@@ -15,7 +15,7 @@
 #include "game/core/PellumFont.h"
 #include "game/core/PellumScreen.h"
 #include "game/core/StateKeys.h"
-#include "game/input/InputMethodManager.h"
+#include "input/InputMethodManager.h"
 #include "platform/Utf8.h"
 #include "platform/qt/Surface.h"
 #include "platform/qt/SurfaceDC.h"

@@ -3,6 +3,7 @@
 #include "common/foundation/HTTP.h"
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/NetworkHelper.h"
+#include "common/wordstore/WordProducerFile.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/TypableReadings.h"
 #include "game/core/WordProducerFactory.h"
@@ -12,7 +13,6 @@
 #include "tests/support/NetworkTestSupport.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
-#include "word_tools/store/WordProducerFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,6 @@
 // The settings sheet as a step of the set-up chain, offscreen: the play modes it prepares, the
 // values it writes back to the settings and reads again, and what it refuses or keeps.
 #include "common/foundation/HTTP.h"
-#include "game/input/InputMethod.h"
-#include "game/input/InputMethodCustomNICOLA.h"
-#include "game/input/RomanCustom.h"
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CNetworkPage.h"
 #include "game/shell/CPointCustomDialog.h"
@@ -12,6 +9,9 @@
 #include "game/shell/CRulePage.h"
 #include "game/shell/CScreenPage.h"
 #include "game/shell/CSoundPage.h"
+#include "input/InputMethod.h"
+#include "input/InputMethodCustomNICOLA.h"
+#include "input/RomanCustom.h"
 #include "platform/Utf8.h"
 #include "tests/game/shell/ShellTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include "common/foundation/Point.h"
 #include "common/foundation/TextCodeSetup.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethodManager.h"
 #include "game/shell/CKeyArrayDialog.h"
+#include "input/InputMethodManager.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,13 +1,13 @@
 // The set-up chain offscreen: the game-mode dialog, the settings sheet, the session search and
 // the player list run one after another as the game runs them, on a recording application with a
 // scripted search; each dialog's own rules beside.
+#include "common/version/GameFixedValues.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/SetupFlags.h"
 #include "game/shell/CGameDialog.h"
 #include "game/shell/CPlayerDialog.h"
 #include "game/shell/CSessionDialog.h"
 #include "game/shell/PellumSetupApplication.h"
-#include "game/version/GameFixedValues.h"
 #include "platform/Utf8.h"
 #include "tests/game/shell/ShellTestSupport.h"
 

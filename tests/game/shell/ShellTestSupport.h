@@ -5,10 +5,10 @@
 
 #include "common/framework/DirectPlay.h"
 #include "game/core/PellumConfig.h"
-#include "game/input/InputMethodDialogs.h"
 #include "game/shell/CConfigSheet.h"
 #include "game/shell/CRulePage.h"
 #include "game/shell/SetupApplication.h"
+#include "input/InputMethodDialogs.h"
 #include "platform/Utf8.h"
 #include "platform/myexception.h"
 #include "platform/session/SessionTypes.h"

@@ -3,8 +3,8 @@
 #include "game/shell/UploadForm.h"
 #include "common/foundation/KanjiWriter.h"
 #include "game/core/Ranking.h"
-#include "game/input/InputMethodNICOLA.h"
-#include "game/input/InputMethodQwerty.h"
+#include "input/InputMethodNICOLA.h"
+#include "input/InputMethodQwerty.h"
 
 #include <gtest/gtest.h>
 

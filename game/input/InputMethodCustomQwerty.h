@@ -1,6 +1,0 @@
-// The settings of romaji input on the Qwerty keyboard: the keyboard language.
-#pragma once
-
-#include "game/input/InputMethodCustomRoman.h"
-
-class InputMethodCustomQwerty final : public InputMethodCustomRoman {};

@@ -1,0 +1,19 @@
+// The automaton builder of romaji input on a QWERTY keyboard.
+#include "input/InputAutomatonBuilderQwerty.h"
+
+#include "common/version/PellumConst.h"
+#include "input/InputMethodCustom.h"
+#include "input/KeyboardLanguage.h"
+#include "input/RomajiKeyboard.h"
+
+void InputAutomatonBuilderQwerty::Init(const InputMethodCustom* settings) {
+    InputAutomatonBuilderRoman::Init(settings);
+    const int version = PellumConst::GetInstance()->EffectiveVersion();
+    int language = KeyboardLanguage::kJapanese;
+    if (version >= 200) {
+        if (const auto* source = dynamic_cast<const KeyboardLanguage*>(settings)) {
+            language = source->GetLanguage();
+        }
+    }
+    RomajiKeyboard::kQwerty.Fill(dictionary_, version, language);
+}
