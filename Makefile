@@ -3,6 +3,8 @@
 # make test-tsan: build the threaded libraries' test programs with ThreadSanitizer and run them (part of make test).
 # make bench: build the benchmarks (release) into build/bench.
 # make format-check: every C++ source laid out as .clang-format says (run by make test).
+# make layer-check: no program includes another program's folder (tools/check-layers.sh; run by
+#   make test).
 # make fuzz: build the libFuzzer targets (clang, build/fuzz) and run each for FUZZ_SECONDS (300);
 #   make test runs them for 5 seconds each from a fixed seed (FUZZ_SEED=1), so that it goes the
 #   same way on every machine.
@@ -22,7 +24,7 @@ DIST_DIR := $(CURDIR)/build/dist
 UNITY := -DCMAKE_UNITY_BUILD=ON
 
 
-.PHONY: run test test-tsan bench packages format-check fuzz fuzz-run
+.PHONY: run test test-tsan bench packages format-check layer-check fuzz fuzz-run
 
 packages:
 	bash tools/install-packages.sh
@@ -37,7 +39,7 @@ run: packages
 	  echo "The game program is not built yet: build/dist holds the libraries and data built so far."; \
 	fi
 
-test: packages format-check
+test: packages format-check layer-check
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELLAN_SANITIZE=ON $(UNITY)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && \
@@ -82,3 +84,6 @@ bench: packages
 
 format-check: packages
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+layer-check:
+	bash tools/check-layers.sh
