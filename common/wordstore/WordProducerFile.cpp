@@ -2,7 +2,6 @@
 #include "common/wordstore/WordProducerFile.h"
 
 #include "common/foundation/CRC.h"
-#include "common/foundation/KanjiConvert.h"
 #include "common/foundation/ReplaceFileSafely.h"
 #include "common/foundation/ShiftJISTable.h"
 #include "common/foundation/StringHelper.h"
@@ -10,7 +9,6 @@
 #include "common/version/GameFixedValues.h"
 #include "platform/LogWriter.h"
 #include "platform/Random.h"
-#include "platform/myexception.h"
 
 #include <algorithm>
 #include <fstream>
@@ -92,52 +90,58 @@ std::string WordProducerFile::TextModeBytes(std::string_view bytes) {
 
 WordProducerFile::ReadStop WordProducerFile::Parse(std::string_view bytes, std::vector<Part>& parts) {
     const std::string text = TextModeBytes(bytes);
+    parts.emplace_back();
+    const ShiftJISTable* table = ShiftJISTable::Get();
+    if (table == nullptr) {
+        return text.empty() ? ReadStop{} : ReadStop{ReadStop::kUndecodable, 1};
+    }
     // The lines as getline gives them: split at LF, a last line without LF counts, nothing after
     // a final LF. LF and CR never occur inside a Shift-JIS character, so splitting the bytes
-    // before decoding cuts no character.
-    std::vector<std::string_view> lines;
+    // before decoding cuts no character. Bytes that do not convert end the lines as the end of
+    // the file would: the text before them on their line is a last line without its line end,
+    // and when that text is empty there is no such line.
+    std::vector<std::u16string> lines;
+    int undecodableLine = 0; // the line (from 1) holding bytes that do not convert; 0 when none
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(std::string_view(text).substr(start, end - start));
+        std::u16string line;
+        const std::size_t decoded =
+            table->Decode(reinterpret_cast<const unsigned char*>(text.data() + start), end - start,
+                          [&line](char16_t unit) { line.push_back(unit); });
+        if (decoded != end - start) {
+            undecodableLine = static_cast<int>(lines.size() + 1);
+            if (!line.empty()) {
+                lines.push_back(std::move(line));
+            }
+            break;
+        }
+        lines.push_back(std::move(line));
         start = end + 1;
     }
 
-    parts.emplace_back();
-    std::size_t at = 0;
-    // Decodes line `at`; false when it is not Shift-JIS.
-    const auto decode = [&lines](std::size_t index, std::u16string& out) {
-        try {
-            out = ToWide(std::string(lines[index]), true);
-            return true;
-        } catch (const myexception&) {
-            return false;
-        }
+    // Running out of lines is the end of the file, or the bytes that did not convert.
+    const auto outOfLines = [undecodableLine](std::size_t wordLine) {
+        return undecodableLine != 0 ? ReadStop{ReadStop::kUndecodable, undecodableLine}
+                                    : ReadStop{ReadStop::kMissingReading, static_cast<int>(wordLine)};
     };
+    std::size_t at = 0;
     while (at < lines.size()) {
-        std::u16string kanji;
-        if (!decode(at, kanji)) {
-            return ReadStop{ReadStop::kUndecodable, static_cast<int>(at + 1)};
-        }
-        if (kanji.empty()) {
+        if (lines[at].empty()) {
             parts.emplace_back();
             ++at;
             continue;
         }
         if (at + 1 >= lines.size()) {
+            return outOfLines(at + 1);
+        }
+        if (lines[at + 1].empty()) {
             return ReadStop{ReadStop::kMissingReading, static_cast<int>(at + 1)};
         }
-        std::u16string hira;
-        if (!decode(at + 1, hira)) {
-            return ReadStop{ReadStop::kUndecodable, static_cast<int>(at + 2)};
-        }
-        if (hira.empty()) {
-            return ReadStop{ReadStop::kMissingReading, static_cast<int>(at + 1)};
-        }
-        parts.back().push_back(std::make_unique<Word>(std::move(kanji), std::move(hira)));
+        parts.back().push_back(std::make_unique<Word>(std::move(lines[at]), std::move(lines[at + 1])));
         at += 2;
     }
-    return ReadStop{};
+    return undecodableLine != 0 ? ReadStop{ReadStop::kUndecodable, undecodableLine} : ReadStop{};
 }
 
 std::string WordProducerFile::Format(const std::vector<Part>& parts) {

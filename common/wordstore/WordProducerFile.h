@@ -28,7 +28,7 @@ public:
     struct ReadStop {
         enum Reason {
             kComplete,       // the whole file was read
-            kUndecodable,    // a line holds bytes that are not Shift-JIS: reading ended before it
+            kUndecodable,    // a line holds bytes that are not Shift-JIS: reading ended at them
             kMissingReading, // a display text had no reading after it: that word and the rest dropped
         };
         Reason reason = kComplete;
@@ -106,8 +106,10 @@ public:
     // Appends the parts of a word list file's bytes to `parts`: one new empty part first, then
     // line by line an empty line starts a new part and any other line is a display text whose
     // reading is the next line. Lines are read as text mode reads them (CR LF is a line end,
-    // LF too, a byte 0x1A ends the file). A line that is not Shift-JIS, or a display text followed
-    // by an empty line or by nothing, ends the reading there (that word dropped).
+    // LF too, a byte 0x1A ends the file). A display text followed by an empty line or by nothing
+    // ends the reading there (that word dropped). Bytes that are not Shift-JIS end the reading
+    // like the end of the file: the text before them on their line is a last line without its
+    // line end (no line at all when that text is empty).
     static ReadStop Parse(std::string_view bytes, std::vector<Part>& parts);
     // The bytes a text-mode read gives: CR LF pairs as LF, up to the first byte 0x1A.
     static std::string TextModeBytes(std::string_view bytes);

@@ -32,7 +32,14 @@ CLeftView::CLeftView(CTessikDoc& document, QWidget* parent) : QListWidget(parent
 
 CLeftView::~CLeftView() {
     document_.RemoveView(this);
-    TessikConfig::GetInstance()->ListWidth = width();
+    if (shown_) {
+        TessikConfig::GetInstance()->ListWidth = width();
+    }
+}
+
+void CLeftView::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    shown_ = true;
 }
 
 void CLeftView::OnUpdate(DocumentView*, int hint, const UpdateHint&) {

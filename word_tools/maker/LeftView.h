@@ -22,7 +22,8 @@ public:
     static constexpr char16_t kDeletePartQuestion[] = u"この操作は元に戻せません。本当に削除しますか？";
 
     explicit CLeftView(CTessikDoc& document, QWidget* parent = nullptr);
-    // Stores the pane's width in TessikConfig as ListWidth.
+    // Stores the pane's width in TessikConfig as ListWidth, once the pane has been shown (before,
+    // its width is not the one the frame gives it, and the width read is kept).
     ~CLeftView() override;
 
     // Carries out a context menu's command through the main window's routing.
@@ -41,6 +42,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // The clipboard keys do nothing here (the list's own copy of an item's text is not wanted).
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Sets the modified flag and lists the parts again; with `notice` the word view then shows part 0.
@@ -49,4 +51,5 @@ private:
 
     CTessikDoc& document_;
     std::function<void(int)> runner_;
+    bool shown_ = false;
 };

@@ -14,6 +14,8 @@ CMirrinView::CMirrinView(CMirrinDoc& document, QWidget* parent)
     : QPlainTextEdit(parent), document_(document) {
     setObjectName(QStringLiteral("MirrinView"));
     setReadOnly(true);
+    // Read-only, but with a caret: the keyboard moves it and selects, as the mouse does.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);

@@ -8,8 +8,9 @@
 class CMirrinDoc;
 class QPrinter;
 
-// Long lines wrap (no horizontal scrolling). The line count commands and Shuffle fill it anew
-// through the document; copy copies the selected text; print prints the whole text.
+// Long lines wrap (no horizontal scrolling). The text cannot be changed, but it has a caret: the
+// mouse and the keyboard (the caret keys with Shift) select. The line count commands and Shuffle
+// fill it anew through the document; copy copies the selected text; print prints the whole text.
 // User-interface thread only.
 class CMirrinView final : public QPlainTextEdit {
     Q_OBJECT

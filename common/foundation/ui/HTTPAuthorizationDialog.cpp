@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Dialog units of the dialog's font: a quarter of the average character width across, an eighth
@@ -26,39 +28,46 @@ private:
 CHTTPAuthorizationDialog::CHTTPAuthorizationDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("認証"));
     const DialogUnits du(*this);
-    setFixedSize(du.X(187), du.Y(91));
 
     // Created in tab order.
     realmLabel_ = new QLabel(QStringLiteral("Input ID and Password"), this);
     realmLabel_->setObjectName(QString::number(kRealmText));
     realmLabel_->setTextFormat(Qt::PlainText);
-    realmLabel_->setGeometry(du.Rect(14, 8, 160, 8));
-
     auto* idLabel = new QLabel(QStringLiteral("ID(&I)"), this);
-    idLabel->setGeometry(du.Rect(20, 24, 16, 8));
     idEdit_ = new QLineEdit(this);
     idEdit_->setObjectName(QString::number(kIdEdit));
-    idEdit_->setGeometry(du.Rect(65, 20, 98, 14));
     idLabel->setBuddy(idEdit_);
-
     auto* passwordLabel = new QLabel(QStringLiteral("PassWord(&P)"), this);
-    passwordLabel->setGeometry(du.Rect(18, 46, 42, 8));
     passwordEdit_ = new QLineEdit(this);
     passwordEdit_->setObjectName(QString::number(kPasswordEdit));
     passwordEdit_->setEchoMode(QLineEdit::Password);
-    passwordEdit_->setGeometry(du.Rect(65, 44, 100, 14));
     passwordLabel->setBuddy(passwordEdit_);
-
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    ok->setGeometry(du.Rect(34, 70, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("2"));
-    cancel->setGeometry(du.Rect(102, 70, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The labels' boxes hold their whole texts in whatever font the desktop gives; the edits keep
+    // their distance from the labels' right edge, and the dialog widens by as much as they move.
+    const auto placeLabel = [&du](QLabel* label, int x, int y, int width, int height) {
+        QRect box = du.Rect(x, y, width, height);
+        const QSize text = label->sizeHint();
+        box.setSize(box.size().expandedTo(text));
+        label->setGeometry(box);
+    };
+    placeLabel(realmLabel_, 14, 8, 160, 8);
+    placeLabel(idLabel, 20, 24, 16, 8);
+    placeLabel(passwordLabel, 18, 46, 42, 8);
+    const int labelsEnd = std::max(idLabel->geometry().right(), passwordLabel->geometry().right()) + 1;
+    const int shift = std::max(0, labelsEnd + du.X(5) - du.X(65));
+    idEdit_->setGeometry(du.Rect(65, 20, 98, 14).translated(shift, 0));
+    passwordEdit_->setGeometry(du.Rect(65, 44, 100, 14).translated(shift, 0));
+    ok->setGeometry(du.Rect(34, 70, 50, 14).translated(shift / 2, 0));
+    cancel->setGeometry(du.Rect(102, 70, 50, 14).translated(shift / 2, 0));
+    setFixedSize(du.X(187) + shift, du.Y(91));
 }
 
 CHTTPAuthorizationDialog::~CHTTPAuthorizationDialog() = default;

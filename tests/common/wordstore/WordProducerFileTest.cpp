@@ -132,6 +132,45 @@ TEST(WordListReading, PartsWordsAndWhereReadingStops) {
     }
 }
 
+// Bytes that do not convert end the reading like the end of the file: what their line holds
+// before them is a last line without its line end, and nothing before them is no line at all.
+TEST(WordListReading, BadBytesEndTheReadingLikeTheEndOfTheFile) {
+    const std::string i = S(u"い"), kanji = S(u"漢字");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Pairs parts;
+        int stopLine;
+    };
+    const Case cases[] = {
+        {"at the start of a display text line", "A\na\n\xFF\nB\nb\n", {{{u"A", u"a"}}}, 3},
+        {"at the start of a reading line drops its word",
+         "A\na\nB\n\x80"
+         "b\n",
+         {{{u"A", u"a"}}},
+         4},
+        {"mid-line after a reading keeps the word", "A\n" + i + "\xFF\nB\nb\n", {{{u"A", u"い"}}}, 2},
+        {"a lead byte cut off at the end of the file after a reading",
+         kanji + "\n" + i + "\x82",
+         {{{u"漢字", u"い"}}},
+         2},
+        {"mid-line after a display text drops that word",
+         "A\na\n" + kanji + "\xFF\nb\n",
+         {{{u"A", u"a"}}},
+         3},
+        {"right after a line end adds no empty part", "A\na\n\xFF", {{{u"A", u"a"}}}, 3},
+        {"right after an empty line keeps the part it began", "A\na\n\n\xFF", {{{u"A", u"a"}}, {}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WordProducerFile::Part> parts;
+        const Stop stop = WordProducerFile::Parse(c.bytes, parts);
+        EXPECT_EQ(PairsOf(parts), c.parts);
+        EXPECT_EQ(stop.reason, Stop::kUndecodable);
+        EXPECT_EQ(stop.line, c.stopLine);
+    }
+}
+
 TEST(WordListReading, LoadKeepsTheStopLogsItAndAppendsToTheStore) {
     StoreFile first("A\na\n");
     first.store.Load();

@@ -132,6 +132,41 @@ TEST_F(TessikFrame, TheWidthsStartAt200AndWhatTheUserSetIsUsedNextTime) {
     EXPECT_EQ(frame_->GetWordView()->columnWidth(1), 90);
 }
 
+// A start whose file does not open ends before the window is shown; the widths the user set
+// survive it.
+TEST_F(TessikFrame, AWindowNeverShownKeepsTheSavedWidths) {
+    frame_.reset();
+    {
+        const auto store = OpenApplicationConfigWritable(u"Tessik");
+        store->SetSection(u"Settings");
+        store->SetInt(u"ListWidth", 300);
+        store->SetInt(u"Column1", 150);
+        store->SetInt(u"Column2", 120);
+    }
+    TempDir::WriteFile(dir_ / "list.text", ListBytes({u"犬", u"いぬ"}));
+    const std::vector<std::pair<std::string, bool>> starts = {
+        {"missing.txt", true}, // "... がありません。"
+        {"list.text", false},  // refused without a message
+    };
+    for (const auto& [name, message] : starts) {
+        SCOPED_TRACE(name);
+        frame_ = std::make_unique<CMainFrame>(doc_, recent_);
+        {
+            std::unique_ptr<MessageCatcher> messages = message ? std::make_unique<MessageCatcher>() : nullptr;
+            EXPECT_FALSE(frame_->OpenDocumentFile(FromUtf8(dir_ / name)));
+            if (messages) {
+                EXPECT_EQ(messages->Texts().size(), 1u);
+            }
+        }
+        frame_.reset();
+        const auto store = OpenApplicationConfig(u"Tessik");
+        store->SetSection(u"Settings");
+        EXPECT_EQ(store->GetInt(u"ListWidth", 0), 300);
+        EXPECT_EQ(store->GetInt(u"Column1", 0), 150);
+        EXPECT_EQ(store->GetInt(u"Column2", 0), 120);
+    }
+}
+
 TEST_F(TessikFrame, ClosingAModifiedDocumentAsksFirst) {
     AnswerEditDialog(u"犬", u"いぬ");
     frame_->GetWordView()->OnWordAdd();

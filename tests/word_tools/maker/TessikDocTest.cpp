@@ -183,6 +183,8 @@ TEST_F(TessikDocFile, AMissingFileShowsItsTextAndLeavesANewDocumentNotTiedToTheO
 TEST_F(TessikDocFile, AListWhoseReadingStoppedEarlyWarnsThatASaveDropsTheRest) {
     const std::vector<std::pair<std::string, std::u16string>> files = {
         {"\x8c\xa2\r\n\x82\xa2\x82\xca\r\n\xff\xfe\r\n\x82\xa0\r\n", u"3 行目に"},
+        // A bad byte after the reading: the word before it is kept, the maker still warns.
+        {"\x8c\xa2\r\n\x82\xa2\x82\xca\xff\r\n\x82\xa0\r\n", u"2 行目に"},
         {ListBytes({u"犬", u"いぬ", u"猫", u"", u"鳥", u"とり"}), u"3 行目のワードに読みがない"},
     };
     for (const auto& [bytes, where] : files) {

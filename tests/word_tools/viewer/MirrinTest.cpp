@@ -1,5 +1,6 @@
 // The word list viewer: its reading rules, the lines it composes, the line count and Shuffle
-// commands, printing to a PDF file, and the program on a real X display.
+// commands, selecting and copying with the keyboard, printing to a PDF file, and the program on a
+// real X display.
 #include "word_tools/viewer/MirrinDoc.h"
 
 #include "common/foundation/ApplicationProfile.h"
@@ -16,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QPrinter>
 #include <QTest>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +175,52 @@ TEST_F(MirrinFrame, TheLineCountCommandsFillTheViewAndShowTheirCheck) {
     EXPECT_EQ(Lines(), std::vector<std::u16string>(50, u"犬"));
 }
 
+// The read-only text takes the keyboard as a text view does: the caret moves, Shift with the
+// caret keys selects, and the copy keys copy the selection.
+TEST_F(MirrinFrame, TheKeyboardMovesTheCaretSelectsAndCopies) {
+    ASSERT_TRUE(frame_->OpenDocumentFile(Write("l.txt", u"赤い犬\r\nあかいいぬ\r\n")));
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    CMirrinView* view = frame_->GetView();
+    view->setFocus();
+
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->textCursor().position(), 5); // line 2, after its first character
+    EXPECT_FALSE(frame_->GetAction(CMainFrame::kEditCopy)->isEnabled());
+
+    using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    const Key shiftRight{Qt::Key_Right, Qt::ShiftModifier};
+    const Key copy{Qt::Key_C, Qt::ControlModifier};
+    struct Case {
+        const char* name;
+        std::vector<Key> keys; // from the start of the text, the last one copies
+        std::u16string copied;
+    };
+    const Case cases[] = {
+        {"Shift+Right twice", {shiftRight, shiftRight, copy}, u"赤い"},
+        {"Shift+End", {{Qt::Key_End, Qt::ShiftModifier}, copy}, u"赤い犬"},
+        {"Shift+Down over the line end",
+         {{Qt::Key_Down, Qt::ShiftModifier}, shiftRight, copy},
+         u"赤い犬\n赤"},
+        {"Ctrl+Insert", {shiftRight, {Qt::Key_Insert, Qt::ControlModifier}}, u"赤"},
+        {"Ctrl+Shift+End to the end",
+         {{Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier}, copy},
+         frame_->GetView()->GetText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        for (const auto& [key, modifiers] : c.keys) {
+            QTest::keyClick(view, key, modifiers);
+        }
+        EXPECT_EQ(QApplication::clipboard()->text().toStdU16String(), c.copied);
+        EXPECT_TRUE(frame_->GetAction(CMainFrame::kEditCopy)->isEnabled());
+    }
+}
+
 TEST_F(MirrinFrame, RefusedAndMissingFilesFailSilently) {
     ASSERT_TRUE(frame_->OpenDocumentFile(Write("l.txt", u"犬\r\nいぬ\r\n")));
     const std::u16string shown = frame_->GetView()->GetText();
@@ -221,6 +271,9 @@ TEST(MirrinProgram, ShowsLinesOfTheDefaultWordList) {
     ASSERT_EQ(xdotool.Run({"key", "Down", "Return"}).exitCode, 0);
     ASSERT_EQ(xdotool.Run({"key", "space"}).exitCode, 0);
     EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/mirrin.png", window));
+    // A selection made with the keyboard: the caret to the second line, then two lines selected.
+    ASSERT_EQ(xdotool.Run({"key", "ctrl+Home", "Down", "shift+Down", "shift+End"}).exitCode, 0);
+    EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/mirrin-selection.png", window));
 }
 
 } // namespace

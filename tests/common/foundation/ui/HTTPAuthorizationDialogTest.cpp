@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -93,6 +97,66 @@ TEST(HTTPAuthorizationDialog, OkFillsCancelLeavesAndTheNextPromptShowsTheLastAcc
     EXPECT_EQ(third.id, QStringLiteral("プレイヤー"));
     EXPECT_EQ(id, u"p2");
     EXPECT_EQ(password, u"w2");
+}
+
+// What a control shows: a label's or a button's text without its mnemonic mark.
+QString ShownText(const QWidget& control) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        text = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
+        text = button->text();
+    }
+    return text.remove(QLatin1Char('&'));
+}
+
+// Every text of the dialog is shown whole, and no control covers another or reaches past the
+// dialog's edge, in the Latin and the Japanese font of the desktop at two sizes.
+TEST(HTTPAuthorizationDialog, EveryTextFitsItsBoxAndNoControlCoversAnother) {
+    struct FontKept {
+        QFont font = QApplication::font();
+        ~FontKept() { QApplication::setFont(font); }
+    } desktopFont;
+    std::filesystem::create_directories(QUELLAN_BINARY_DIR "/screenshots");
+    const std::pair<const char*, int> fonts[] = {
+        {"DejaVu Sans", 9}, {"DejaVu Sans", 14}, {"IPAPGothic", 9}, {"IPAPGothic", 14}};
+    for (const auto& [family, points] : fonts) {
+        SCOPED_TRACE(std::string(family) + " " + std::to_string(points));
+        QApplication::setFont(QFont(QString::fromLatin1(family), points));
+        CHTTPAuthorizationQuellan dialog;
+        Showing seen;
+        QList<QWidget*> controls;
+        WhenShown(seen, [&controls](QDialog& shown) {
+            controls = shown.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            shown.findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QStringLiteral("player"));
+            shown.findChild<QLineEdit*>(QStringLiteral("1002"))->setText(QStringLiteral("secret"));
+            if (QApplication::font().pointSize() == 9) {
+                shown.grab().save(QStringLiteral(QUELLAN_BINARY_DIR "/screenshots/authorization-%1.png")
+                                      .arg(QApplication::font().family().remove(QLatin1Char(' '))));
+            }
+            shown.findChild<QPushButton*>(QStringLiteral("2"))->click();
+        });
+        std::u16string id, password;
+        dialog.Authorize(u"Quellan Ranking", id, password);
+        ASSERT_EQ(controls.size(), 7u);
+        for (QWidget* control : controls) {
+            const QString text = ShownText(*control);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(dialog.rect().contains(control->geometry())) << control->objectName().toStdString();
+            if (qobject_cast<QLabel*>(control) != nullptr) {
+                EXPECT_GE(control->contentsRect().width(), control->fontMetrics().horizontalAdvance(text));
+                EXPECT_GE(control->contentsRect().height(), control->fontMetrics().height());
+            } else if (qobject_cast<QPushButton*>(control) != nullptr) {
+                EXPECT_GT(control->width(), control->fontMetrics().horizontalAdvance(text));
+            }
+            for (QWidget* other : controls) {
+                if (other != control) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << ShownText(*other).toStdString() << " " << other->objectName().toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(HTTPAuthorizationDialog, AnswersARequestsDemand) {
