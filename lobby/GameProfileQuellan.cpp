@@ -6,6 +6,7 @@
 #include "common/foundation/CSVFile.h"
 #include "common/foundation/Crypt.h"
 #include "common/foundation/FilePath.h"
+#include "common/foundation/KanjiReader.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/version/GameFixedValues.h"
@@ -66,13 +67,18 @@ std::u16string GameProfileQuellan::GetLevelText() {
 }
 
 std::u16string GameProfileQuellan::LevelText(std::istream& scoreFile) const {
-    CSVFile table;
+    std::stringstream plain;
     try {
-        std::stringstream plain;
         Crypt(GameFixedValues::kScoreFileSeed).Decode(scoreFile, plain);
-        table.Read(plain);
     } catch (const myexception&) {
         return {};
+    }
+    CSVFile table;
+    try {
+        table.Read(plain);
+    } catch (const KanjiReader::cant_convert&) {
+        // A line that is not Shift-JIS text (a damaged file, or one scrambled with another seed)
+        // ends the reading like the end of the file: the rows before it are evaluated.
     }
     if (table.GetRowCount() == 0) {
         return {};

@@ -46,7 +46,8 @@ public:
     void Save(ApplicationConfig& config) override;
 
     // The level text of a scrambled score file read from `scoreFile`: empty when the file holds
-    // no row, when a row after the header has fewer than 9 fields, or when no row counts.
+    // no row, when a row after the header has fewer than 9 fields, or when no row counts. A line
+    // that is not Shift-JIS text ends the reading as the end of the file does.
     std::u16string LevelText(std::istream& scoreFile) const;
 
     // Off: the level of the best input method; on: the level of the level input method.

@@ -6,6 +6,7 @@
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/TextCodeSetup.h"
+#include "common/foundation/ui/QtTranslations.h"
 #include "lobby/LobbyDoc.h"
 #include "lobby/LobbyIcons.h"
 #include "lobby/MainFrm.h"
@@ -14,8 +15,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -65,12 +64,7 @@ bool CLobbyApp::InitInstance(QApplication& application) {
         return false;
     }
     if (UserLanguageIsJapanese()) {
-        auto translator = std::make_unique<QTranslator>();
-        if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            application.installTranslator(translator.get());
-            translator_ = std::move(translator);
-        }
+        translator_ = LoadQtJapanese(application);
     }
     SubstituteChatFonts();
     application.setApplicationName(QStringLiteral("lobby"));

@@ -140,8 +140,9 @@ public:
     void StartSinglePlay();
     // Becomes the host; outside local play the session is created (its failures pass on).
     virtual void HostSession(const std::u16string& sessionName);
-    // Ends the set-up: the lobby told, every player to GameStateWaitStart, the score file and
-    // the history read (their failures pass on), the exit save armed, the version notice shown.
+    // Ends the set-up: the lobby told, every player to GameStateWaitStart, the score file (as far
+    // as it reads) and the history read (the history's failures pass on), the exit save armed,
+    // the version notice shown.
     void StartSession();
     // The main window lost activation: the quit event is polled.
     void OnDeactivate();

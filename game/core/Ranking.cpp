@@ -4,6 +4,7 @@
 #include "common/foundation/CSVFile.h"
 #include "common/foundation/Crypt.h"
 #include "common/foundation/KanjiConvert.h"
+#include "common/foundation/KanjiReader.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/basic_imemorystream.h"
 #include "common/foundation/basic_omemorystream.h"
@@ -48,7 +49,12 @@ void Ranking::Read(std::istream& input) {
     plain.rdbuf()->getbuf(bytes, length);
     imemorystream text(bytes, length);
     CSVFile table;
-    table.Read(text);
+    try {
+        table.Read(text);
+    } catch (const KanjiReader::cant_convert&) {
+        // A line that is not Shift-JIS text (a damaged file, or almost any file scrambled with
+        // another seed) ends the reading like the end of the file: the rows before it are used.
+    }
 
     InputMethodManager* methods = InputMethodManager::GetInstance();
     for (unsigned int row = 1; row < table.GetRowCount(); ++row) {

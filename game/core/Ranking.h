@@ -37,9 +37,9 @@ public:
 
     // Adds the valid rows of a score file, read from a byte stream, through Insert. Rows whose check value
     // differs and rows naming no input method are dropped without a word; a row of fewer than 9 cells ends
-    // the reading. Bytes that do not read as Shift-JIS text (a damaged file; almost any file
-    // scrambled with another seed) throw KanjiReader::cant_convert before anything is added, so
-    // that the start-up ends and the file is not written over.
+    // the reading, and so does a line that does not read as Shift-JIS text (a damaged file; almost
+    // any file scrambled with another seed): the rows before it are used, and the next save
+    // writes the file anew from the ranking.
     void Read(std::istream& input);
 
     // Writes the whole ranking as a score file. Throws file_error "File Error." or

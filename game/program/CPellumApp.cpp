@@ -5,6 +5,7 @@
 #include "common/foundation/NetworkHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "common/foundation/TextCodeSetup.h"
+#include "common/foundation/ui/QtTranslations.h"
 #include "common/foundation/ui/VersionDialog.h"
 #include "common/version/GameFixedValues.h"
 #include "common/version/PellumConst.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTranslator>
 
 #include <filesystem>
 
@@ -79,6 +81,8 @@ void CPellumApp::ParseArguments(const std::vector<std::u16string>& arguments) {
 bool CPellumApp::InitInstance(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Quellan"));
     application.setWindowIcon(ProgramIcon());
+    // The game speaks Japanese: so do the file dialogs and message boxes Qt supplies.
+    translator_ = LoadQtJapanese(application);
     const std::filesystem::path folder = ProgramFolder();
     if (!SetupTextCodes()) {
         ShowStartMessage(kStartupFailureText);

@@ -7,6 +7,7 @@
 
 class CMainFrame;
 class QApplication;
+class QTranslator;
 class QWidget;
 
 // One per run, made by main on the user-interface thread. ParseArguments runs before the window
@@ -24,11 +25,12 @@ public:
     // folder.
     static void ParseArguments(const std::vector<std::u16string>& arguments);
 
-    // The start-up: the program's folder becomes the current directory (the game's files are
-    // found relative to it), Shift-JIS conversion (else "起動に失敗しました。"), the profile
-    // "Quellan.ini" in the program's folder, the socket library, the input-method dialogs, the
-    // main window and the game's start (the set-up chain). False ends the program; a failure of
-    // the game's start shows its text first.
+    // The start-up: Qt's Japanese texts for the standard dialogs and buttons, the program's
+    // folder becomes the current directory (the game's files are found relative to it),
+    // Shift-JIS conversion (else "起動に失敗しました。"), the profile "Quellan.ini" in the
+    // program's folder, the socket library, the input-method dialogs, the main window and the
+    // game's start (the set-up chain). False ends the program; a failure of the game's start
+    // shows its text first.
     bool InitInstance(QApplication& application);
 
     // Frees the main window (the settings are written back), then the socket library.
@@ -40,5 +42,6 @@ public:
     CMainFrame* GetMainFrame() const { return frame_.get(); }
 
 private:
+    std::unique_ptr<QTranslator> translator_;
     std::unique_ptr<CMainFrame> frame_;
 };

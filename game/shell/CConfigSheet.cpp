@@ -12,6 +12,7 @@
 #include "game/shell/CRulePage.h"
 #include "game/shell/CScreenPage.h"
 #include "game/shell/CSoundPage.h"
+#include "game/shell/CUploadDialog.h"
 #include "game/shell/DialogControls.h"
 #include "game/shell/PellumSetupApplication.h"
 #include "game/shell/SetupApplication.h"
@@ -70,6 +71,7 @@ CConfigSheet::CConfigSheet() : QDialog(nullptr) {
     }
     rule_->cpuPage = cpu_;
     cpu_->rulePage = rule_;
+    record_->SetUploadDialogRunner(&CUploadDialog::RunModal);
     shown_.assign(pages_.size(), false);
 
     auto* buttons = new QHBoxLayout;

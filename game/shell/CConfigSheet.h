@@ -33,7 +33,9 @@ class SetupApplication;
 // The pages keep their members between runs; each run shows them afresh (a page is set up when it
 // first appears in that run). The handicap starts at 0 in every run. Three changes take effect
 // whatever the outcome: a custom rule and a method's settings accepted in their dialogs, and the
-// proxy while the sheet is open (put back on cancel).
+// proxy while the sheet is open (put back on cancel). The record page's "スコアアップロード" opens
+// the score upload dialog (CUploadDialog) for the score file as typed, through the settings' HTTP
+// client.
 //
 // One process-wide object (GetInstance), deleted by the game application at its release. GUI
 // thread only.

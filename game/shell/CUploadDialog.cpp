@@ -201,6 +201,13 @@ int CUploadDialog::DoModal() {
     return 2;
 }
 
+void CUploadDialog::RunModal(QWidget* owner, const std::u16string& scoreFile, HTTP* http) {
+    CUploadDialog dialog(owner);
+    dialog.SetScoreFile(scoreFile);
+    dialog.SetHTTP(http);
+    dialog.DoModal();
+}
+
 void CUploadDialog::reject() {
     UpdateData(true);
     StoreSettings();

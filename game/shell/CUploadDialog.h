@@ -60,6 +60,11 @@ public:
     // closed ("閉じる", Esc or the title bar), which stores the account back.
     int DoModal();
 
+    // The record page's upload: builds the dialog over `owner` for the score file `scoreFile`
+    // (the path as typed), sending through `http` (the settings' client when null), runs it
+    // modally and destroys it.
+    static void RunModal(QWidget* owner, const std::u16string& scoreFile, HTTP* http);
+
     // ---- Members, exchanged with the controls ----
     QString wordFile;
     int inputMethod = 0; // the method id: the combo box's selection index

@@ -32,11 +32,11 @@ std::string Row(const std::string& wordCrc, int total, const std::string& method
            (method.empty() ? "" : "," + method) + "\r\n";
 }
 
-// The score file's bytes: the CSV text scrambled with the game's seed.
-std::string Scrambled(const std::string& csv) {
+// The score file's bytes: the CSV text scrambled with the game's seed (or another).
+std::string Scrambled(const std::string& csv, std::uint32_t seed = GameFixedValues::kScoreFileSeed) {
     std::istringstream input(csv);
     std::ostringstream output;
-    Crypt(GameFixedValues::kScoreFileSeed).Encode(input, output);
+    Crypt(seed).Encode(input, output);
     return output.str();
 }
 
@@ -77,6 +77,13 @@ TEST(GameProfileQuellan, TheLevelIsTheBestTotalOfTheOfficialWordLists) {
              ",p,2008/01/02 03:04:05,300,95,30,50000\r\n",
          ""},
         {"text that is no score file", "\x82\xa0\x82\xa2\xff\xfe\x00garbage", ""},
+        // Text that is not Shift-JIS ends the reading as the end of the file does.
+        {"a file scrambled with another seed",
+         // Read with the game's seed, this is the text scrambled with the other seed.
+         Scrambled(kHeader + Row(kOfficial, 50000, "0"), GameFixedValues::kScoreFileSeed + 1), ""},
+        {"the rows before a line that is not Shift-JIS count",
+         kHeader + Row(kOfficial, 50000, "0") + Row(kOfficial, 30000, "\x82") + Row(kOfficial, 90000, "0"),
+         "Lv 5(Qwerty) "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LevelOf(profile, c.csv), c.level) << c.name;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -266,17 +267,49 @@ TEST_F(RankingTest, ReadingSortsByTotalAndStopsAtAShortRow) {
     EXPECT_EQ(LoadedFromText("", empty), 0u);
 }
 
-TEST_F(RankingTest, FileOfAnotherSeedLoadsNothing) {
-    Ranking ranking;
-    for (int i = 0; i < 20; ++i) {
-        ranking.Insert(WithSpeed(i, kQwerty, 100 + i));
+// Text that is not Shift-JIS ends the reading as the end of the file would: the rows before it
+// are loaded, nothing is thrown, and a file that cannot be read at all loads nothing.
+TEST_F(RankingTest, ALineThatIsNotShiftJISEndsTheReadingAfterTheRowsBeforeIt) {
+    Ranking source;
+    source.Insert(WithSpeed(1, kQwerty, 300));
+    source.Insert(WithSpeed(2, kQwerty, 200));
+    source.Insert(WithSpeed(3, kQwerty, 100));
+    const std::string plain = Scramble(Written(source));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = plain.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        lines.push_back(plain.substr(at, end + 2 - at));
     }
-    const std::string plain = Scramble(Written(ranking));
-    // Not Shift-JIS text: the start-up ends, so the file is never written over.
-    Ranking read;
-    EXPECT_THROW(ReadInto(read, Scramble(plain, GameFixedValues::kScoreFileSeed + 1)),
-                 KanjiReader::cant_convert);
-    EXPECT_EQ(read.GetCount(), 0u);
+    ASSERT_EQ(lines.size(), 4u);
+    // The third game's row with a lead byte that no trail byte follows in its name.
+    std::string broken = lines[3];
+    broken.insert(broken.find("abc") + 1, "\x82,");
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<int> loaded; // the word lists of the entries, in ranking order
+    } cases[] = {
+        {"scrambled with another seed", Scramble(plain, GameFixedValues::kScoreFileSeed + 1), {}},
+        {"a bad byte in the header", Scramble("version,\xFF\r\n" + lines[1]), {}},
+        {"a bad byte in the middle of a row after two good rows",
+         Scramble(lines[0] + lines[1] + lines[2] + broken),
+         {1, 2}},
+        {"a bad line between good rows", Scramble(lines[0] + lines[1] + "\x85\x40\r\n" + lines[2]), {1}},
+    };
+    for (const auto& c : cases) {
+        Ranking read;
+        EXPECT_NO_THROW(ReadInto(read, c.file)) << c.name;
+        std::vector<int> loaded;
+        for (std::size_t i = 0; i < read.GetCount(); ++i) {
+            loaded.push_back(read.GetEntry(i).wordcrc);
+        }
+        EXPECT_EQ(loaded, c.loaded) << c.name;
+    }
+
+    std::ifstream unopened("no such folder/score.qk", std::ios::binary);
+    Ranking none;
+    none.Read(unopened);
+    EXPECT_EQ(none.GetCount(), 0u);
 }
 
 TEST_F(RankingTest, KeepsFiftyGamesPerWordListAndMethod) {

@@ -1,6 +1,9 @@
 // The settings sheet as a step of the set-up chain, offscreen: the play modes it prepares, the
 // values it writes back to the settings and reads again, and what it refuses or keeps.
 #include "common/foundation/HTTP.h"
+#include "common/foundation/KanjiConvert.h"
+#include "common/version/GameFixedValues.h"
+#include "game/core/Ranking.h"
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CNetworkPage.h"
 #include "game/shell/CPointCustomDialog.h"
@@ -9,11 +12,14 @@
 #include "game/shell/CRulePage.h"
 #include "game/shell/CScreenPage.h"
 #include "game/shell/CSoundPage.h"
+#include "game/shell/CUploadDialog.h"
 #include "input/InputMethod.h"
 #include "input/InputMethodCustomNICOLA.h"
+#include "input/InputMethodManager.h"
 #include "input/RomanCustom.h"
 #include "platform/Utf8.h"
 #include "tests/game/shell/ShellTestSupport.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -21,6 +27,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <fstream>
 
 namespace {
 
@@ -482,6 +490,72 @@ TEST_F(ConfigSheet, UploadOpensWithTheScoreFileAsTypedAndTheSettingsClient) {
         Click(sheet, "2");
     });
     EXPECT_EQ(uploaded, u"other.qk");
+    EXPECT_EQ(config_->GetScoreName(), u"score.qk");
+}
+
+// The sheet's own upload dialog, as the game runs it: opened over the record page for the score
+// file as typed, it sends that file's score through the settings' client to the ranking server.
+TEST_F(ConfigSheet, TheRecordPageUploadsTheTypedScoreFileThroughItsOwnDialog) {
+    std::filesystem::create_directories("word");
+    std::filesystem::copy_file(QUELLAN_SOURCE_DIR "/assets/word/word.txt", "word/word.txt");
+    {
+        Ranking ranking;
+        auto entry = std::make_unique<RankingEntry>();
+        entry->version = 203;
+        entry->wordcrc = GameFixedValues::kOfficialWordListCrcs[0];
+        entry->name = u"たろう";
+        entry->date = DateTime(2024, 5, 6, 7, 8, 9);
+        entry->speed = 250;
+        entry->accuracy = 95;
+        entry->complete = 30;
+        entry->inputMethod = InputMethodManager::GetInstance()->FindFactory(0)->Create();
+        ranking.Insert(std::move(entry));
+        std::ofstream out("typed.qk", std::ios::binary);
+        ranking.Write(out);
+    }
+    // The lookup answers with the address of the upload script; the upload is accepted.
+    LoopbackServer server([](LoopbackServer& self, int fd, int) {
+        const std::string request = LoopbackServer::ReadRequest(fd);
+        self.Record(request);
+        LoopbackServer::SendAll(fd, "HTTP/1.0 200 OK\r\n\r\n" + (request.rfind("GET ", 0) == 0
+                                                                     ? self.Url("/cgi/upload.pl")
+                                                                     : ToNarrow(u"登録しました。", true)));
+    });
+    config_->rankingLocationUrl = FromUtf8(server.Url("/ranking_location.pl"));
+
+    bool opened = false;
+    MessageBoxes boxes;
+    RunSheet([&opened](CConfigSheet& sheet) {
+        ChoosePage(sheet, CConfigSheet::kRecordPage);
+        CRecordPage& page = sheet.GetRecordPage();
+        Type(Control<QLineEdit>(page, "1028"), QStringLiteral("typed.qk"));
+        if (!Control<QWidget>(page, "1000").isEnabled()) {
+            ADD_FAILURE() << "スコアアップロード cannot be pressed";
+            Click(sheet, "2");
+            return;
+        }
+        WhenShown<CUploadDialog>([&opened, &page](CUploadDialog& dialog) {
+            opened = true;
+            EXPECT_TRUE(dialog.isModal());
+            EXPECT_EQ(dialog.parentWidget(), &page);
+            Click(dialog, "1004");
+            Type(Control<QLineEdit>(dialog, "1001"), QStringLiteral("taro"));
+            Type(Control<QLineEdit>(dialog, "1002"), QStringLiteral("secret7"));
+            Click(dialog, "1000");
+            Click(dialog, "2");
+        });
+        Click(page, "1000");
+        Click(sheet, "2");
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"登録しました。"});
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string& post = requests[1];
+    EXPECT_EQ(post.substr(0, post.find("\r\n")), "POST /cgi/upload.pl HTTP/1.0");
+    EXPECT_EQ(post.substr(post.find("\r\n\r\n") + 4).rfind("wordcrc=20145&speed=250&", 0), 0u) << post;
+    // The typed file was read (there is no score.qk); the settings keep their path, since the
+    // sheet was cancelled.
     EXPECT_EQ(config_->GetScoreName(), u"score.qk");
 }
 

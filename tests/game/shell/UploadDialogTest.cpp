@@ -5,6 +5,7 @@
 #include "common/foundation/HTTP.h"
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/NetworkHelper.h"
+#include "common/version/GameFixedValues.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Ranking.h"
 #include "game/shell/CUploadDialog.h"
@@ -292,9 +293,10 @@ TEST_F(UploadDialogTest, AStatusOtherThan200IsShownAsCodeAndReason) {
 }
 
 TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
-    enum ScoreFile { kGood, kMissing, kDamaged };
+    // kDamaged: scrambled over once more, as with a seed of another program; kCutShort: a line
+    // that is not Shift-JIS text after the game's row.
+    enum ScoreFile { kGood, kMissing, kDamaged, kCutShort };
     const std::u16string accepted = u"登録しました。";
-    const std::u16string damaged = u"Failed to convert string.";
     const struct {
         const char* name;
         const char* mode;
@@ -303,7 +305,7 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
         ScoreFile scoreFile;
         const char* confirmation; // typed over the matching one; null: kept
         std::vector<std::u16string> shown;
-        bool posted;
+        const char* posted; // how the body begins; null: nothing posted
     } cases[] = {
         {"passwords differ",
          "1003",
@@ -312,7 +314,7 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
          kGood,
          "other",
          {CUploadDialog::kPasswordMismatch},
-         false},
+         nullptr},
         {"list not official",
          "1003",
          u"word\\mine.txt",
@@ -320,7 +322,7 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
          kGood,
          nullptr,
          {CUploadDialog::kNotOfficial},
-         false},
+         nullptr},
         {"list missing",
          "1004",
          u"word\\none.txt",
@@ -328,7 +330,7 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
          kGood,
          nullptr,
          {u"word\\none.txt がありません。"},
-         false},
+         nullptr},
         {"score file missing",
          "1004",
          u"word\\word.txt",
@@ -336,8 +338,25 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
          kMissing,
          nullptr,
          {CUploadDialog::kScoreFileUnreadable},
-         false},
-        {"score file damaged", "1004", u"word\\word.txt", 0, kDamaged, nullptr, {damaged}, false},
+         nullptr},
+        // A file the game cannot read holds no score; the rows before text that is not
+        // Shift-JIS are read as the game reads them.
+        {"score file damaged",
+         "1004",
+         u"word\\word.txt",
+         0,
+         kDamaged,
+         nullptr,
+         {CUploadDialog::kNoData},
+         nullptr},
+        {"score file cut short by bad text",
+         "1004",
+         u"word\\word.txt",
+         0,
+         kCutShort,
+         nullptr,
+         {accepted},
+         "wordcrc=20145&speed=250&"},
         {"no score for the method",
          "1003",
          u"word/word.txt",
@@ -345,7 +364,7 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
          kGood,
          nullptr,
          {CUploadDialog::kNoData},
-         false},
+         nullptr},
         // A password change goes out without score fields, whatever kept the score back.
         {"change, list not official",
          "1007",
@@ -354,28 +373,28 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
          kGood,
          nullptr,
          {CUploadDialog::kNotOfficial, accepted},
-         true},
-        {"change, no score", "1007", u"word\\word.txt", 2, kGood, nullptr, {accepted}, true},
-        {"change, score file damaged",
-         "1007",
-         u"word\\word.txt",
-         0,
-         kDamaged,
-         nullptr,
-         {damaged, accepted},
-         true},
+         "id="},
+        {"change, no score", "1007", u"word\\word.txt", 2, kGood, nullptr, {accepted}, "id="},
+        {"change, score file damaged", "1007", u"word\\word.txt", 0, kDamaged, nullptr, {accepted}, "id="},
     };
     for (const auto& c : cases) {
         fs::remove("score.qk");
         if (c.scoreFile != kMissing) {
             WriteScores({{0x4EB1, 0, 250}});
         }
-        if (c.scoreFile == kDamaged) {
-            // Scrambled over once more, as with a seed of another program.
-            std::istringstream in(TempDir::ReadFile("score.qk"));
-            std::ostringstream out;
-            Crypt(0x1234).Encode(in, out);
-            TempDir::WriteFile("score.qk", out.str());
+        if (c.scoreFile == kDamaged || c.scoreFile == kCutShort) {
+            const auto scramble = [](const std::string& bytes, std::uint32_t seed) {
+                std::istringstream in(bytes);
+                std::ostringstream out;
+                Crypt(seed).Encode(in, out);
+                return out.str();
+            };
+            const std::string file = TempDir::ReadFile("score.qk");
+            TempDir::WriteFile("score.qk",
+                               c.scoreFile == kDamaged
+                                   ? scramble(file, 0x1234)
+                                   : scramble(scramble(file, GameFixedValues::kScoreFileSeed) + "\x82\r\n",
+                                              GameFixedValues::kScoreFileSeed));
         }
         LoopbackServer server(RankingServer(kAccepted));
         config_->rankingLocationUrl = FromUtf8(server.Url("/ranking_location.pl"));
@@ -395,9 +414,11 @@ TEST_F(UploadDialogTest, WhatStopsAnUploadIsShownAndNothingIsPosted) {
                 post = request;
             }
         }
-        EXPECT_EQ(!post.empty(), c.posted) << c.name;
-        if (c.posted) {
-            EXPECT_EQ(Body(post).rfind("id=", 0), 0u) << c.name << ": " << Body(post);
+        EXPECT_EQ(!post.empty(), c.posted != nullptr) << c.name;
+        if (c.posted != nullptr) {
+            EXPECT_EQ(Body(post).rfind(c.posted, 0), 0u) << c.name << ": " << Body(post);
+        }
+        if (c.posted != nullptr && std::string(c.mode) == "1007") {
             EXPECT_NE(Body(post).find("&kind=change&host="), std::string::npos) << c.name;
         }
     }
