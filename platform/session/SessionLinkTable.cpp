@@ -22,6 +22,10 @@ bool LinkRecord::IsUnjoinedIncoming() const {
     }
 }
 
+bool LinkRecord::AwaitsFirstFrame() const {
+    return state == LinkState::Incoming && link->IsOpen() && !link->HasFrame();
+}
+
 SessionLinkTable::SessionLinkTable(const SessionContext& context, SessionLink::Owner& owner)
     : context_(context), owner_(owner) {}
 
@@ -52,12 +56,12 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
     if (error) {
         return; // gone before it was taken
     }
-    // Unjoined accepted links, in all and from this address, and the oldest silent one of each
-    // (ids grow, so the first found is the oldest).
+    // Unjoined accepted links, in all and from this address, and the oldest of each that has not
+    // brought its first frame (ids grow, so the first found is the oldest).
     std::size_t unjoined = 0;
     std::size_t fromSource = 0;
-    std::optional<LinkId> oldestSilent;
-    std::optional<LinkId> oldestSilentFromSource;
+    std::optional<LinkId> oldestUnfinished;
+    std::optional<LinkId> oldestUnfinishedFromSource;
     for (const auto& [id, record] : records_) {
         if (!record.IsUnjoinedIncoming()) {
             continue;
@@ -65,22 +69,21 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
         const bool sameSource = record.link->Remote().address() == source;
         ++unjoined;
         fromSource += sameSource ? 1 : 0;
-        if (record.state == LinkState::Incoming && !record.link->HasReceived()) {
-            oldestSilent = oldestSilent.value_or(id);
+        if (record.AwaitsFirstFrame()) {
+            oldestUnfinished = oldestUnfinished.value_or(id);
             if (sameSource) {
-                oldestSilentFromSource = oldestSilentFromSource.value_or(id);
+                oldestUnfinishedFromSource = oldestUnfinishedFromSource.value_or(id);
             }
         }
     }
     const bool sourceFull = fromSource >= kMaxUnjoinedPerSource;
     if (sourceFull || unjoined >= kMaxUnjoined) {
-        const std::optional<LinkId> evicted = sourceFull ? oldestSilentFromSource : oldestSilent;
+        const std::optional<LinkId> evicted = sourceFull ? oldestUnfinishedFromSource : oldestUnfinished;
         if (!evicted) {
             LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
             return; // the socket closes as it goes out of scope
         }
-        LOG_LINE(kLogDetail, u"PeerSession: 無言の接続を切断");
-        Remove(*evicted)->link->Close("silent, its slot taken by a newcomer");
+        Evict(*evicted, u"新しい接続に枠を譲る");
     }
     const LinkId id = nextId_++;
     LinkRecord& record = records_[id];
@@ -88,6 +91,16 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
     record.state = LinkState::Incoming;
     record.deadline = SessionDeadline::After(context_.clock, context_.options.handshakeTimeout);
     record.link->Start();
+}
+
+void SessionLinkTable::Evict(LinkId id, const std::u16string& why) {
+    std::optional<LinkRecord> record = Remove(id);
+    if (!record) {
+        return;
+    }
+    LOG_LINE(kLogDetail, u"PeerSession: 最初のフレームが揃わない接続を切断[" + why + u"] アドレス[" +
+                             FromUtf8(record->link->Remote().address().to_string()) + u"]");
+    record->link->Close("no whole first frame");
 }
 
 LinkRecord& SessionLinkTable::Connect(LinkState state, const asio::ip::tcp::endpoint& remote,
@@ -125,7 +138,8 @@ void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
 void SessionLinkTable::CheckTimes() {
     const SessionOptions& options = context_.options;
     const std::uint32_t now = context_.clock.Now();
-    const std::uint32_t firstBytes = std::min(options.firstBytesTimeout, options.handshakeTimeout);
+    const std::uint32_t firstFrame = std::min(options.firstFrameTimeout, options.handshakeTimeout);
+    std::vector<LinkId> late; // given up after the walk, which their removal would upset
     for (auto& [id, record] : records_) {
         SessionLink& link = *record.link;
         if (!link.IsOpen()) {
@@ -137,12 +151,14 @@ void SessionLinkTable::CheckTimes() {
             } else if (now - link.LastSent() >= options.keepAliveInterval) {
                 link.Send(SessionFrame::Writer(SessionFrame::Kind::Ping).Finish());
             }
-        } else if (record.state == LinkState::Incoming && !link.HasReceived() &&
-                   now - record.deadline.since > firstBytes) {
-            link.Close("silent before its handshake");
+        } else if (record.AwaitsFirstFrame() && now - record.deadline.since > firstFrame) {
+            late.push_back(id);
         } else if (record.deadline.Passed(now)) {
             link.Close("handshake timed out");
         }
+    }
+    for (const LinkId id : late) {
+        Evict(id, u"時間切れ");
     }
 }
 
