@@ -6,6 +6,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <map>
 
 namespace platform::session {
 
@@ -56,29 +57,51 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
     if (error) {
         return; // gone before it was taken
     }
-    // Unjoined accepted links, in all and from this address, and the oldest of each that has not
-    // brought its first frame (ids grow, so the first found is the oldest).
+    // Unjoined accepted links, in all and from this address, and per address the links that have
+    // not brought their first frame: how many, and the oldest (ids grow, so the first found).
+    struct Unfinished {
+        std::size_t count = 0;
+        LinkId oldest = 0;
+    };
     std::size_t unjoined = 0;
     std::size_t fromSource = 0;
-    std::optional<LinkId> oldestUnfinished;
-    std::optional<LinkId> oldestUnfinishedFromSource;
+    std::map<asio::ip::address, Unfinished> unfinished;
     for (const auto& [id, record] : records_) {
         if (!record.IsUnjoinedIncoming()) {
             continue;
         }
-        const bool sameSource = record.link->Remote().address() == source;
+        const asio::ip::address address = record.link->Remote().address();
         ++unjoined;
-        fromSource += sameSource ? 1 : 0;
+        fromSource += address == source ? 1 : 0;
         if (record.AwaitsFirstFrame()) {
-            oldestUnfinished = oldestUnfinished.value_or(id);
-            if (sameSource) {
-                oldestUnfinishedFromSource = oldestUnfinishedFromSource.value_or(id);
-            }
+            Unfinished& links = unfinished[address];
+            links.oldest = links.count++ == 0 ? id : links.oldest;
         }
     }
     const bool sourceFull = fromSource >= kMaxUnjoinedPerSource;
     if (sourceFull || unjoined >= kMaxUnjoined) {
-        const std::optional<LinkId> evicted = sourceFull ? oldestUnfinishedFromSource : oldestUnfinished;
+        // A full share gives up its own oldest unfinished link. A full table takes it from the
+        // address that holds the most (the older link between equals): links opened again as
+        // soon as they are given up then churn among their own addresses and never reach a
+        // joiner's link whose Hello is late.
+        std::optional<LinkId> evicted;
+        if (sourceFull) {
+            const auto own = unfinished.find(source);
+            if (own != unfinished.end()) {
+                evicted = own->second.oldest;
+            }
+        } else {
+            const Unfinished* most = nullptr;
+            for (const auto& [address, links] : unfinished) {
+                if (most == nullptr || links.count > most->count ||
+                    (links.count == most->count && links.oldest < most->oldest)) {
+                    most = &links;
+                }
+            }
+            if (most != nullptr) {
+                evicted = most->oldest;
+            }
+        }
         if (!evicted) {
             LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
             return; // the socket closes as it goes out of scope

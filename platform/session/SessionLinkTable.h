@@ -58,9 +58,10 @@ struct LinkRecord {
 // SessionLink::IsOpen tells.
 //
 // Handshake slots: at most kMaxUnjoined accepted links that have not joined, and at most
-// kMaxUnjoinedPerSource of them from one address. A newcomer beyond either limit takes the place
-// of the oldest link (of all, or of its address) that has not brought its whole first frame;
-// when every such link has, the newcomer is turned away: a joiner waiting for its answer keeps
+// kMaxUnjoinedPerSource of them from one address. A newcomer beyond its address's share takes the
+// place of that address's oldest link that has not brought its whole first frame; a newcomer
+// beyond the table's limit, that of the oldest such link of the address holding the most of them.
+// When there is no such link, the newcomer is turned away: a joiner waiting for its answer keeps
 // its slot. A link whose whole first frame has not come within SessionOptions::firstFrameTimeout
 // is closed, so that links which say nothing, or trickle their handshake a byte at a time,
 // cannot keep real joiners out. Each link given up for either reason is logged once.

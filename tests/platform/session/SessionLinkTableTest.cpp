@@ -204,9 +204,9 @@ TEST(SessionLinkTable, ANewcomerTakesTheSlotOfTheOldestLinkWithoutAWholeFrameOrI
         EXPECT_FALSE(newcomer.WaitClosed(50));
         EXPECT_FALSE(unfinished[1]->WaitClosed(50));
 
-        // Every slot taken (unfinished links of further addresses fill them): a newcomer from an
-        // address with none takes the place of the oldest unfinished link of any address, never
-        // that of an older link with a whole frame.
+        // Every slot taken (unfinished links of two further addresses fill them): a newcomer from
+        // an address with none takes the place of the oldest unfinished link of the addresses
+        // that hold four, never that of an older link with a whole frame.
         Links others;
         for (std::uint32_t address = kAddressC + 1; others.size() + 8 < SessionLinkTable::kMaxUnjoined;
              ++address) {
@@ -221,8 +221,66 @@ TEST(SessionLinkTable, ANewcomerTakesTheSlotOfTheOldestLinkWithoutAWholeFrameOrI
         EXPECT_TRUE(unfinished[1]->WaitClosed(kWaitMs));
         EXPECT_FALSE(fromC.WaitClosed(50));
         EXPECT_FALSE(spoken[0]->WaitClosed(50));
-        EXPECT_EQ(Evictions(log), 2u);
+
+        // Now the second address holds three: the next newcomer takes the slot of the oldest link
+        // of the addresses that still hold four, although the second address's is older.
+        ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
+        table.Settle();
+        RawSocket fromAnother(true, table.port, kAddressC + 3);
+        EXPECT_TRUE(others[0]->WaitClosed(kWaitMs));
+        EXPECT_FALSE(unfinished[2]->WaitClosed(50));
+        EXPECT_FALSE(fromAnother.WaitClosed(50));
+        EXPECT_EQ(Evictions(log), 3u);
     }
+}
+
+// Sixteen unfinished links of four addresses, each opened again as soon as it is given up, churn
+// among themselves: a link of an address that holds fewer keeps its slot through many rounds,
+// until its first frame comes (a Hello whose first segment was lost and sent again).
+TEST(SessionLinkTable, LinksOpenedAgainAsSoonAsGivenUpChurnAmongTheAddressesThatHoldTheMost) {
+    LogCapture log;
+    TableOnThread table(TestOptions());
+    struct Churner {
+        std::uint32_t from = 0;
+        std::unique_ptr<RawSocket> socket;
+    };
+    std::vector<Churner> churners(SessionLinkTable::kMaxUnjoined);
+    auto open = [&](Churner& churner) {
+        churner.socket = std::make_unique<RawSocket>(true, table.port, churner.from);
+        ASSERT_TRUE(churner.socket->Connected());
+        ASSERT_TRUE(churner.socket->Send({kHello[0]}));
+    };
+    for (std::size_t i = 0; i < churners.size(); ++i) {
+        churners[i].from = kAddressB + static_cast<std::uint32_t>(i % 4);
+        open(churners[i]);
+    }
+    ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
+    table.Settle();
+
+    RawSocket late(true, table.port, kAddressA);
+    ASSERT_TRUE(late.Connected());
+    std::size_t givenUp = 0;
+    bool lateClosed = false;
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (givenUp < 3 * churners.size() && !lateClosed && std::chrono::steady_clock::now() < end) {
+        late.Receive(0, lateClosed);
+        for (Churner& churner : churners) {
+            bool closed = false;
+            churner.socket->Receive(0, closed);
+            if (closed) {
+                ++givenUp;
+                open(churner);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(lateClosed) << "given up after " << givenUp << " others";
+    ASSERT_GE(givenUp, 3 * churners.size());
+    ASSERT_TRUE(late.Send(kHello));
+    EXPECT_TRUE(table.WaitForFrames(1));
+    EXPECT_FALSE(late.WaitClosed(50));
+    table.Settle();
+    EXPECT_GE(Evictions(log), givenUp);
 }
 
 TEST(SessionLinkTable, ALinkWithoutAWholeFrameGetsAShortDeadlineAndOneWithAFrameTheHandshakeTime) {
