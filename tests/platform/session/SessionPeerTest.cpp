@@ -619,8 +619,9 @@ void ExpectSessionWorks(SessionTestPeer& host, SessionTestPeer& joiner, std::uin
             return m.id == DPN_MSGID_RECEIVE && m.data == Bytes{value};
         });
     }));
-    EXPECT_EQ(host.Players().size(), 2u);
-    EXPECT_EQ(joiner.Players().size(), 2u);
+    // The host hears of the joiner on its callback thread, which may come after the data.
+    EXPECT_TRUE(host.WaitForPlayers(2));
+    EXPECT_TRUE(joiner.WaitForPlayers(2));
 }
 
 TEST(SessionPeer, MalformedTooLongAndForeignFramesCloseOnlyTheirLink) {
