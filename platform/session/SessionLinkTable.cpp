@@ -75,7 +75,9 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
         fromSource += address == source ? 1 : 0;
         if (record.AwaitsFirstFrame()) {
             Unfinished& links = unfinished[address];
-            links.oldest = links.count++ == 0 ? id : links.oldest;
+            if (links.count++ == 0) {
+                links.oldest = id;
+            }
         }
     }
     const bool sourceFull = fromSource >= kMaxUnjoinedPerSource;
