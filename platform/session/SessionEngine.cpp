@@ -236,7 +236,7 @@ void SessionEngine::StartTimer() {
     tickRunning_ = true;
     std::uint32_t interval =
         std::min({options_.keepAliveInterval, options_.silenceTimeout, options_.handshakeTimeout,
-                  options_.firstBytesTimeout, options_.joinTimeout}) /
+                  options_.firstFrameTimeout, options_.joinTimeout}) /
         4;
     interval = std::clamp<std::uint32_t>(interval, 5, 250);
     tick_.expires_after(std::chrono::milliseconds(interval));

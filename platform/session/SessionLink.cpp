@@ -91,7 +91,6 @@ void SessionLink::Read() {
                                     return;
                                 }
                                 self->lastReceived_ = self->clock_.Now();
-                                self->received_ = true;
                                 self->readEnd_ += count;
                                 self->ProcessBuffer();
                                 self->Read();
@@ -114,6 +113,7 @@ void SessionLink::ProcessBuffer() {
             return;
         }
         readBegin_ += frameSize;
+        framed_ = true;
         owner_.OnLinkFrame(*this, kind, payload, payloadSize);
     }
 }

@@ -70,8 +70,8 @@ public:
     // When bytes last came in (or the link came up) and when a frame was last queued.
     std::uint32_t LastReceived() const { return lastReceived_; }
     std::uint32_t LastSent() const { return lastSent_; }
-    // Whether the peer has sent any byte at all.
-    bool HasReceived() const { return received_; }
+    // Whether a whole frame of the peer's has been handed to the owner.
+    bool HasFrame() const { return framed_; }
 
 private:
     void Read();
@@ -95,7 +95,7 @@ private:
     bool paused_ = false;
     bool closed_ = false;
     bool closing_ = false; // CloseAfterFlush: flush, then close
-    bool received_ = false;
+    bool framed_ = false;
     std::string closeReason_;
     std::uint32_t lastReceived_;
     std::uint32_t lastSent_;

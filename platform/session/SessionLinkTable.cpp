@@ -6,6 +6,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <map>
 
 namespace platform::session {
 
@@ -20,6 +21,10 @@ bool LinkRecord::IsUnjoinedIncoming() const {
     default:
         return false;
     }
+}
+
+bool LinkRecord::AwaitsFirstFrame() const {
+    return state == LinkState::Incoming && link->IsOpen() && !link->HasFrame();
 }
 
 SessionLinkTable::SessionLinkTable(const SessionContext& context, SessionLink::Owner& owner)
@@ -52,35 +57,58 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
     if (error) {
         return; // gone before it was taken
     }
-    // Unjoined accepted links, in all and from this address, and the oldest silent one of each
-    // (ids grow, so the first found is the oldest).
+    // Unjoined accepted links, in all and from this address, and per address the links that have
+    // not brought their first frame: how many, and the oldest (ids grow, so the first found).
+    struct Unfinished {
+        std::size_t count = 0;
+        LinkId oldest = 0;
+    };
     std::size_t unjoined = 0;
     std::size_t fromSource = 0;
-    std::optional<LinkId> oldestSilent;
-    std::optional<LinkId> oldestSilentFromSource;
+    std::map<asio::ip::address, Unfinished> unfinished;
     for (const auto& [id, record] : records_) {
         if (!record.IsUnjoinedIncoming()) {
             continue;
         }
-        const bool sameSource = record.link->Remote().address() == source;
+        const asio::ip::address address = record.link->Remote().address();
         ++unjoined;
-        fromSource += sameSource ? 1 : 0;
-        if (record.state == LinkState::Incoming && !record.link->HasReceived()) {
-            oldestSilent = oldestSilent.value_or(id);
-            if (sameSource) {
-                oldestSilentFromSource = oldestSilentFromSource.value_or(id);
+        fromSource += address == source ? 1 : 0;
+        if (record.AwaitsFirstFrame()) {
+            Unfinished& links = unfinished[address];
+            if (links.count++ == 0) {
+                links.oldest = id;
             }
         }
     }
     const bool sourceFull = fromSource >= kMaxUnjoinedPerSource;
     if (sourceFull || unjoined >= kMaxUnjoined) {
-        const std::optional<LinkId> evicted = sourceFull ? oldestSilentFromSource : oldestSilent;
+        // A full share gives up its own oldest unfinished link. A full table takes it from the
+        // address that holds the most (the older link between equals): links opened again as
+        // soon as they are given up then churn among their own addresses and never reach a
+        // joiner's link whose Hello is late.
+        std::optional<LinkId> evicted;
+        if (sourceFull) {
+            const auto own = unfinished.find(source);
+            if (own != unfinished.end()) {
+                evicted = own->second.oldest;
+            }
+        } else {
+            const Unfinished* most = nullptr;
+            for (const auto& [address, links] : unfinished) {
+                if (most == nullptr || links.count > most->count ||
+                    (links.count == most->count && links.oldest < most->oldest)) {
+                    most = &links;
+                }
+            }
+            if (most != nullptr) {
+                evicted = most->oldest;
+            }
+        }
         if (!evicted) {
             LOG_LINE(kLogStep, u"PeerSession: 接続が多すぎるため切断");
             return; // the socket closes as it goes out of scope
         }
-        LOG_LINE(kLogDetail, u"PeerSession: 無言の接続を切断");
-        Remove(*evicted)->link->Close("silent, its slot taken by a newcomer");
+        Evict(*evicted, u"新しい接続に枠を譲る");
     }
     const LinkId id = nextId_++;
     LinkRecord& record = records_[id];
@@ -88,6 +116,16 @@ void SessionLinkTable::Admit(asio::ip::tcp::socket socket) {
     record.state = LinkState::Incoming;
     record.deadline = SessionDeadline::After(context_.clock, context_.options.handshakeTimeout);
     record.link->Start();
+}
+
+void SessionLinkTable::Evict(LinkId id, const std::u16string& why) {
+    std::optional<LinkRecord> record = Remove(id);
+    if (!record) {
+        return;
+    }
+    LOG_LINE(kLogDetail, u"PeerSession: 最初のフレームが揃わない接続を切断[" + why + u"] アドレス[" +
+                             FromUtf8(record->link->Remote().address().to_string()) + u"]");
+    record->link->Close("no whole first frame");
 }
 
 LinkRecord& SessionLinkTable::Connect(LinkState state, const asio::ip::tcp::endpoint& remote,
@@ -125,7 +163,8 @@ void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
 void SessionLinkTable::CheckTimes() {
     const SessionOptions& options = context_.options;
     const std::uint32_t now = context_.clock.Now();
-    const std::uint32_t firstBytes = std::min(options.firstBytesTimeout, options.handshakeTimeout);
+    const std::uint32_t firstFrame = std::min(options.firstFrameTimeout, options.handshakeTimeout);
+    std::vector<LinkId> late; // given up after the walk, which their removal would upset
     for (auto& [id, record] : records_) {
         SessionLink& link = *record.link;
         if (!link.IsOpen()) {
@@ -137,12 +176,14 @@ void SessionLinkTable::CheckTimes() {
             } else if (now - link.LastSent() >= options.keepAliveInterval) {
                 link.Send(SessionFrame::Writer(SessionFrame::Kind::Ping).Finish());
             }
-        } else if (record.state == LinkState::Incoming && !link.HasReceived() &&
-                   now - record.deadline.since > firstBytes) {
-            link.Close("silent before its handshake");
+        } else if (record.AwaitsFirstFrame() && now - record.deadline.since > firstFrame) {
+            late.push_back(id);
         } else if (record.deadline.Passed(now)) {
             link.Close("handshake timed out");
         }
+    }
+    for (const LinkId id : late) {
+        Evict(id, u"時間切れ");
     }
 }
 

@@ -48,6 +48,9 @@ struct LinkRecord {
     LinkId Id() const { return link->Id(); }
     // A link this peer accepted that has not joined the session yet.
     bool IsUnjoinedIncoming() const;
+    // An open link this peer accepted that has not brought one whole frame yet. Its first frame
+    // either moves it on (Hello, LinkHello) or ends it (anything else is rejected or refused).
+    bool AwaitsFirstFrame() const;
 };
 
 // Lives on the network thread, owned by the engine, which is the owner of every link. A record
@@ -55,11 +58,13 @@ struct LinkRecord {
 // SessionLink::IsOpen tells.
 //
 // Handshake slots: at most kMaxUnjoined accepted links that have not joined, and at most
-// kMaxUnjoinedPerSource of them from one address. A newcomer beyond either limit takes the place
-// of the oldest link (of all, or of its address) that has sent nothing at all; when every such
-// link has spoken, the newcomer is turned away. A link that sends nothing within
-// SessionOptions::firstBytesTimeout is closed, so that silent connections cannot keep real
-// joiners out.
+// kMaxUnjoinedPerSource of them from one address. A newcomer beyond its address's share takes the
+// place of that address's oldest link that has not brought its whole first frame; a newcomer
+// beyond the table's limit, that of the oldest such link of the address holding the most of them.
+// When there is no such link, the newcomer is turned away: a joiner waiting for its answer keeps
+// its slot. A link whose whole first frame has not come within SessionOptions::firstFrameTimeout
+// is closed, so that links which say nothing, or trickle their handshake a byte at a time,
+// cannot keep real joiners out. Each link given up for either reason is logged once.
 class SessionLinkTable final {
 public:
     static constexpr std::size_t kMaxUnjoined = 16;
@@ -102,6 +107,9 @@ public:
 
 private:
     void Admit(asio::ip::tcp::socket socket);
+    // Gives up a link that has not brought its first frame: one log line, then it is taken out of
+    // the table and closed, so that its close is nobody's business.
+    void Evict(LinkId id, const std::u16string& why);
 
     const SessionContext& context_;
     SessionLink::Owner& owner_;

@@ -22,9 +22,12 @@ struct SessionOptions {
     std::uint32_t silenceTimeout = 20000;
     // A new link must say who it is within this time.
     std::uint32_t handshakeTimeout = 10000;
-    // An accepted link that has sent no byte at all within this time is closed (a real peer
-    // speaks at once; a silent one would hold a handshake slot).
-    std::uint32_t firstBytesTimeout = 2000;
+    // An accepted link whose whole first frame (Hello, or LinkHello to a member) has not come
+    // within this time is closed. A real peer sends that one small frame as soon as the link is
+    // up, so this leaves room for several round trips of a slow network and a lost segment sent
+    // again (after a second at first, on Linux), but not for a link that trickles its bytes to
+    // keep a handshake slot.
+    std::uint32_t firstFrameTimeout = 2000;
     // A join gives up after this long (the host side too); the program usually gives up sooner.
     std::uint32_t joinTimeout = 60000;
 };

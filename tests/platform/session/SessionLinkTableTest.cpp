@@ -2,6 +2,7 @@
 // and the deadlines of links that have not joined, on a virtual clock.
 #include "tests/platform/session/RawSocket.h"
 #include "tests/platform/session/SessionTestPeer.h"
+#include "tests/support/LogCapture.h"
 
 #include "platform/VirtualClock.h"
 #include "platform/session/SessionLinkTable.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -91,6 +93,13 @@ public:
         return false;
     }
 
+    // Lets the network thread finish what it has begun (the reads of bytes already sent).
+    void Settle() {
+        for (int i = 0; i < 2; ++i) {
+            On([] { return 0; });
+        }
+    }
+
     void CheckTimes() {
         On([this] {
             table_.CheckTimes();
@@ -135,65 +144,182 @@ void Open(Links& links, std::size_t count, std::uint16_t port, std::uint32_t fro
 }
 
 const std::vector<std::uint8_t> kPing = SessionFrame::Writer(SessionFrame::Kind::Ping).Finish();
+// A plausible Hello, and what a link that trickles it has sent after a few seconds.
+const std::vector<std::uint8_t> kHello = SessionFrame::Writer::Handshake(SessionFrame::Kind::Hello)
+                                             .GuidValue(kTestApplication)
+                                             .GuidValue(platform::Guid())
+                                             .U16(9)
+                                             .Text(u"trickle")
+                                             .Finish();
+const std::vector<std::uint8_t> kHelloButItsLastByte(kHello.begin(), kHello.end() - 1);
 
-TEST(SessionLinkTable, ANewcomerTakesTheSlotOfTheOldestSilentLinkOrIsTurnedAway) {
-    TableOnThread table(TestOptions());
+// What a link has sent when its newcomer or its deadline comes: none of it makes a whole frame.
+struct Unfinished {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+};
+const Unfinished kUnfinished[] = {
+    {"nothing", {}},
+    {"one byte", {0}},
+    {"a Hello but its last byte", kHelloButItsLastByte},
+};
 
-    // Four links of one address that have spoken fill its share: a fifth is turned away.
-    Links spoken;
-    Open(spoken, SessionLinkTable::kMaxUnjoinedPerSource, table.port, kAddressA);
-    for (auto& link : spoken) {
-        ASSERT_TRUE(link->Send(kPing));
+void SendEach(Links& links, const std::vector<std::uint8_t>& bytes) {
+    for (auto& link : links) {
+        if (!bytes.empty()) {
+            ASSERT_TRUE(link->Send(bytes));
+        }
     }
-    ASSERT_TRUE(table.WaitForFrames(4));
-    RawSocket turnedAway(true, table.port, kAddressA);
-    EXPECT_TRUE(turnedAway.WaitClosed(kWaitMs));
-
-    // Four silent links of another address: a fifth from there takes the oldest one's place.
-    Links silent;
-    Open(silent, SessionLinkTable::kMaxUnjoinedPerSource, table.port, kAddressB);
-    ASSERT_TRUE(table.WaitForUnjoined(kAddressB, 4));
-    RawSocket newcomer(true, table.port, kAddressB);
-    EXPECT_TRUE(silent[0]->WaitClosed(kWaitMs));
-    EXPECT_FALSE(newcomer.WaitClosed(50));
-    EXPECT_FALSE(silent[1]->WaitClosed(50));
-
-    // Every slot taken (silent links of further addresses fill them): a newcomer from an address
-    // with none takes the place of the oldest silent link of any address.
-    Links others;
-    for (std::uint32_t address = kAddressC + 1; others.size() + 8 < SessionLinkTable::kMaxUnjoined;
-         ++address) {
-        Open(others, SessionLinkTable::kMaxUnjoinedPerSource, table.port, address);
-    }
-    ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
-    RawSocket fromC(true, table.port, kAddressC);
-    EXPECT_TRUE(silent[1]->WaitClosed(kWaitMs));
-    EXPECT_FALSE(fromC.WaitClosed(50));
-    EXPECT_FALSE(spoken[0]->WaitClosed(50));
 }
 
-TEST(SessionLinkTable, ALinkThatSendsNothingGetsAShortDeadlineAndOneThatSpokeTheHandshakeTime) {
+// The eviction lines of the log: one per link that gave up its slot or ran out of time.
+std::size_t Evictions(const LogCapture& log) {
+    return log.Texts(kLogDetail, "PeerSession: 最初のフレームが揃わない接続を切断").size();
+}
+
+TEST(SessionLinkTable, ANewcomerTakesTheSlotOfTheOldestLinkWithoutAWholeFrameOrIsTurnedAway) {
+    for (const Unfinished& c : kUnfinished) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        TableOnThread table(TestOptions());
+
+        // Four links of one address that have sent a whole frame fill its share: a fifth is
+        // turned away.
+        Links spoken;
+        Open(spoken, SessionLinkTable::kMaxUnjoinedPerSource, table.port, kAddressA);
+        SendEach(spoken, kPing);
+        ASSERT_TRUE(table.WaitForFrames(4));
+        RawSocket turnedAway(true, table.port, kAddressA);
+        EXPECT_TRUE(turnedAway.WaitClosed(kWaitMs));
+
+        // Four unfinished links of another address: a fifth from there takes the oldest one's
+        // place.
+        Links unfinished;
+        Open(unfinished, SessionLinkTable::kMaxUnjoinedPerSource, table.port, kAddressB);
+        SendEach(unfinished, c.bytes);
+        ASSERT_TRUE(table.WaitForUnjoined(kAddressB, 4));
+        table.Settle();
+        RawSocket newcomer(true, table.port, kAddressB);
+        EXPECT_TRUE(unfinished[0]->WaitClosed(kWaitMs));
+        EXPECT_FALSE(newcomer.WaitClosed(50));
+        EXPECT_FALSE(unfinished[1]->WaitClosed(50));
+
+        // Every slot taken (unfinished links of two further addresses fill them): a newcomer from
+        // an address with none takes the place of the oldest unfinished link of the addresses
+        // that hold four, never that of an older link with a whole frame.
+        Links others;
+        for (std::uint32_t address = kAddressC + 1; others.size() + 8 < SessionLinkTable::kMaxUnjoined;
+             ++address) {
+            Links more;
+            Open(more, SessionLinkTable::kMaxUnjoinedPerSource, table.port, address);
+            SendEach(more, c.bytes);
+            std::move(more.begin(), more.end(), std::back_inserter(others));
+        }
+        ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
+        table.Settle();
+        RawSocket fromC(true, table.port, kAddressC);
+        EXPECT_TRUE(unfinished[1]->WaitClosed(kWaitMs));
+        EXPECT_FALSE(fromC.WaitClosed(50));
+        EXPECT_FALSE(spoken[0]->WaitClosed(50));
+
+        // Now the second address holds three: the next newcomer takes the slot of the oldest link
+        // of the addresses that still hold four, although the second address's is older.
+        ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
+        table.Settle();
+        RawSocket fromAnother(true, table.port, kAddressC + 3);
+        EXPECT_TRUE(others[0]->WaitClosed(kWaitMs));
+        EXPECT_FALSE(unfinished[2]->WaitClosed(50));
+        EXPECT_FALSE(fromAnother.WaitClosed(50));
+        EXPECT_EQ(Evictions(log), 3u);
+    }
+}
+
+// Sixteen unfinished links of four addresses, each opened again as soon as it is given up, churn
+// among themselves: a link of an address that holds fewer keeps its slot through many rounds,
+// until its first frame comes (a Hello whose first segment was lost and sent again).
+TEST(SessionLinkTable, LinksOpenedAgainAsSoonAsGivenUpChurnAmongTheAddressesThatHoldTheMost) {
+    LogCapture log;
+    TableOnThread table(TestOptions());
+    struct Churner {
+        std::uint32_t from = 0;
+        std::unique_ptr<RawSocket> socket;
+    };
+    std::vector<Churner> churners(SessionLinkTable::kMaxUnjoined);
+    auto open = [&](Churner& churner) {
+        churner.socket = std::make_unique<RawSocket>(true, table.port, churner.from);
+        ASSERT_TRUE(churner.socket->Connected());
+        ASSERT_TRUE(churner.socket->Send({kHello[0]}));
+    };
+    for (std::size_t i = 0; i < churners.size(); ++i) {
+        churners[i].from = kAddressB + static_cast<std::uint32_t>(i % 4);
+        open(churners[i]);
+    }
+    ASSERT_TRUE(table.WaitForUnjoined(0, SessionLinkTable::kMaxUnjoined));
+    table.Settle();
+
+    RawSocket late(true, table.port, kAddressA);
+    ASSERT_TRUE(late.Connected());
+    std::size_t givenUp = 0;
+    bool lateClosed = false;
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (givenUp < 3 * churners.size() && !lateClosed && std::chrono::steady_clock::now() < end) {
+        late.Receive(0, lateClosed);
+        for (Churner& churner : churners) {
+            bool closed = false;
+            churner.socket->Receive(0, closed);
+            if (closed) {
+                ++givenUp;
+                open(churner);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(lateClosed) << "given up after " << givenUp << " others";
+    ASSERT_GE(givenUp, 3 * churners.size());
+    ASSERT_TRUE(late.Send(kHello));
+    EXPECT_TRUE(table.WaitForFrames(1));
+    EXPECT_FALSE(late.WaitClosed(50));
+    table.Settle();
+    EXPECT_GE(Evictions(log), givenUp);
+}
+
+TEST(SessionLinkTable, ALinkWithoutAWholeFrameGetsAShortDeadlineAndOneWithAFrameTheHandshakeTime) {
     SessionOptions options = TestOptions();
-    options.firstBytesTimeout = 2000;
+    options.firstFrameTimeout = 2000;
     options.handshakeTimeout = 10000;
+    LogCapture log;
     TableOnThread table(options);
     RawSocket spoke(true, table.port, kAddressA);
-    RawSocket silent(true, table.port, kAddressB);
-    ASSERT_TRUE(spoke.Send(kPing));
+    ASSERT_TRUE(spoke.Send(kHello));
     ASSERT_TRUE(table.WaitForFrames(1));
-    ASSERT_TRUE(table.WaitForUnjoined(0, 2));
+    Links unfinished;
+    for (const Unfinished& c : kUnfinished) {
+        unfinished.push_back(std::make_unique<RawSocket>(true, table.port, kAddressB));
+        ASSERT_TRUE(unfinished.back()->Connected()) << c.what;
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(unfinished.back()->Send(c.bytes)) << c.what;
+        }
+    }
+    ASSERT_TRUE(table.WaitForUnjoined(0, 1 + std::size(kUnfinished)));
+    table.Settle();
 
-    table.clock.Advance(options.firstBytesTimeout);
+    table.clock.Advance(options.firstFrameTimeout);
     table.CheckTimes();
-    EXPECT_FALSE(silent.WaitClosed(50)); // not past its deadline yet
+    for (std::size_t i = 0; i < unfinished.size(); ++i) {
+        EXPECT_FALSE(unfinished[i]->WaitClosed(50)) << kUnfinished[i].what << ": not past its deadline yet";
+    }
     table.clock.Advance(1);
     table.CheckTimes();
-    EXPECT_TRUE(silent.WaitClosed(kWaitMs));
+    for (std::size_t i = 0; i < unfinished.size(); ++i) {
+        EXPECT_TRUE(unfinished[i]->WaitClosed(kWaitMs)) << kUnfinished[i].what;
+    }
     EXPECT_FALSE(spoke.WaitClosed(50));
+    EXPECT_EQ(Evictions(log), std::size(kUnfinished));
 
-    table.clock.Advance(options.handshakeTimeout - options.firstBytesTimeout);
+    table.clock.Advance(options.handshakeTimeout - options.firstFrameTimeout);
     table.CheckTimes();
     EXPECT_TRUE(spoke.WaitClosed(kWaitMs));
+    EXPECT_EQ(Evictions(log), std::size(kUnfinished)); // a handshake past its time is no eviction
 }
 
 } // namespace

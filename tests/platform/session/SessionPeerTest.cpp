@@ -2,6 +2,7 @@
 // migration, closing, and what hostile bytes on the session's ports do.
 #include "tests/platform/session/RawSocket.h"
 #include "tests/platform/session/SessionTestPeer.h"
+#include "tests/support/LogCapture.h"
 
 #include "platform/VirtualClock.h"
 #include "platform/session/SessionFrame.h"
@@ -618,8 +619,9 @@ void ExpectSessionWorks(SessionTestPeer& host, SessionTestPeer& joiner, std::uin
             return m.id == DPN_MSGID_RECEIVE && m.data == Bytes{value};
         });
     }));
-    EXPECT_EQ(host.Players().size(), 2u);
-    EXPECT_EQ(joiner.Players().size(), 2u);
+    // The host hears of the joiner on its callback thread, which may come after the data.
+    EXPECT_TRUE(host.WaitForPlayers(2));
+    EXPECT_TRUE(joiner.WaitForPlayers(2));
 }
 
 TEST(SessionPeer, MalformedTooLongAndForeignFramesCloseOnlyTheirLink) {
@@ -780,6 +782,136 @@ TEST(SessionPeer, ARealJoinerGetsInWhileTwoHundredSilentConnectionsAreOpen) {
         EXPECT_TRUE(host.WaitForPlayers(2)) << c.what;
         EXPECT_TRUE(joiner.WaitForPlayers(2)) << c.what;
     }
+}
+
+// Links that send a plausible Hello one byte a second, four from each of four addresses and each
+// opened again as soon as it is closed, hold every handshake slot. A real joiner gets in at once
+// all the same, and so does one that waits for the owner's answer past the first-frame limit;
+// each link given up is logged once.
+TEST(SessionPeer, ARealJoinerGetsInWhileSixteenLinksTrickleTheirHellos) {
+    const SessionOptions defaults;
+    SessionOptions options = TestOptions();
+    options.handshakeTimeout = defaults.handshakeTimeout;
+    options.joinTimeout = 60000;
+    LogCapture log;
+    platform::VirtualClock clock;
+    SessionTestPeer host(options, u"host", clock);
+    const std::uint16_t port = host.Host();
+    const Bytes hello = Hello(SessionFrame::kMagic, kTestApplication, u"trickle");
+
+    struct Trickler {
+        std::uint32_t from = 0;
+        std::unique_ptr<RawSocket> socket;
+        std::size_t sent = 0;
+    };
+    std::vector<Trickler> tricklers(16);
+    std::size_t closes = 0;
+    auto open = [&](Trickler& trickler) {
+        trickler.socket = std::make_unique<RawSocket>(true, port, trickler.from);
+        ASSERT_TRUE(trickler.socket->Connected());
+        ASSERT_TRUE(trickler.socket->Send({hello[0]}));
+        trickler.sent = 1;
+    };
+    // Opens again the links the host has closed; when a byte is due, each other link sends its next.
+    auto trickle = [&](bool byteDue) {
+        for (Trickler& trickler : tricklers) {
+            bool closed = false;
+            trickler.socket->Receive(0, closed);
+            if (closed) {
+                ++closes;
+                open(trickler);
+            } else if (byteDue && trickler.sent < hello.size()) {
+                trickler.socket->Send({hello[trickler.sent++]});
+            }
+        }
+    };
+    // Moves the clock on by `ms` in steps of a tenth of a second that the host's timer sees.
+    auto advance = [&](std::uint32_t ms) {
+        for (std::uint32_t step = 0; step < ms; step += 100) {
+            clock.Advance(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            trickle(clock.Peek() % 1000 == 0);
+        }
+    };
+    // Trickles, with the clock standing still, until `peer` has its connect's outcome.
+    auto joined = [&](SessionTestPeer& peer) {
+        const auto end = std::chrono::steady_clock::now() + kWait;
+        while (peer.Count(DPN_MSGID_CONNECT_COMPLETE) == 0 && std::chrono::steady_clock::now() < end) {
+            trickle(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const auto completions = peer.Messages(DPN_MSGID_CONNECT_COMPLETE);
+        return completions.empty() ? DPNERR_TIMEDOUT : completions.front().result;
+    };
+
+    for (std::size_t i = 0; i < tricklers.size(); ++i) {
+        tricklers[i].from = 0x7F000002 + static_cast<std::uint32_t>(i % 4);
+        open(tricklers[i]);
+    }
+    advance(2000);
+    EXPECT_EQ(closes, 0u); // none has run out of time yet: the slots are full
+
+    // The join takes an unfinished link's slot at once: the clock stands still until it is in, so
+    // no time limit frees one for it.
+    SessionTestPeer joiner(options, u"joiner");
+    ASSERT_EQ(joiner.StartConnect(port), DPNSUCCESS_PENDING);
+    EXPECT_EQ(joined(joiner), DPN_OK);
+    EXPECT_FALSE(
+        log.Texts(kLogDetail, "PeerSession: 最初のフレームが揃わない接続を切断[新しい接続に枠を譲る]")
+            .empty());
+    ASSERT_TRUE(host.WaitForPlayers(2));
+
+    // A joiner whose Hello is whole keeps its slot while the owner takes longer than the
+    // first-frame limit to answer, however the trickling links come and go meanwhile.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void Open() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    host.SetIndicate([gate] {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return DPN_OK;
+    });
+    struct OpenAtEnd {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtEnd() { gate->Open(); } // a failed check must not leave the host's callback waiting
+    } openAtEnd{gate};
+    SessionTestPeer waiting(options, u"waiting");
+    ASSERT_EQ(waiting.StartConnect(port), DPNSUCCESS_PENDING);
+    const std::size_t closesBefore = closes;
+    advance(defaults.firstFrameTimeout + 1000);
+    EXPECT_GE(closes, closesBefore + tricklers.size()); // every trickling link ran out of time
+    gate->Open();
+    EXPECT_EQ(joined(waiting), DPN_OK);
+    EXPECT_TRUE(host.WaitForPlayers(3));
+    EXPECT_TRUE(joiner.WaitForPlayers(3));
+    EXPECT_TRUE(waiting.WaitForPlayers(3));
+
+    // The last trickling links run out of time (one opened again just now may come in after the
+    // clock has moved: it takes one more move); every link given up was logged once, and none was
+    // turned away.
+    clock.Advance(defaults.firstFrameTimeout + 1);
+    for (Trickler& trickler : tricklers) {
+        bool closed = trickler.socket->WaitClosed(5000);
+        if (!closed) {
+            clock.Advance(defaults.firstFrameTimeout + 1);
+            closed = trickler.socket->WaitClosed(5000);
+        }
+        EXPECT_TRUE(closed);
+        ++closes;
+    }
+    EXPECT_EQ(log.Texts(kLogDetail, "PeerSession: 最初のフレームが揃わない接続を切断").size(), closes);
+    EXPECT_EQ(log.Count("PeerSession: 接続が多すぎるため切断"), 0);
+    EXPECT_TRUE(log.Texts(0, "PeerSession: リンク切断[").empty());
 }
 
 // A peer stopped past the silence limit and then resumed finds every link silent at once: it
