@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -328,7 +329,10 @@ TEST(LobbyDialogs, EveryLabelWithAnAccessKeyLeadsToItsControl) {
                 ++keyed;
                 QWidget* buddy = label->buddy();
                 EXPECT_NE(buddy, nullptr) << name << ": " << label->text().toStdString();
-                if (buddy != nullptr && buddy->isEnabled()) {
+                // A button as buddy is clicked by the key rather than focused: the label of the
+                // option dialog's colour button would open the colour dialog.
+                if (buddy != nullptr && buddy->isEnabled() &&
+                    qobject_cast<QAbstractButton*>(buddy) == nullptr) {
                     QTest::keyClick(dialog.get(), key[0].key(), key[0].keyboardModifiers());
                     EXPECT_TRUE(buddy->hasFocus()) << name << ": " << label->text().toStdString();
                 }
