@@ -91,7 +91,8 @@ FrameCommands::FrameCommands(CMainFrame& frame) : QObject(&frame), frame_(frame)
     frame_.addAction(previousPane);
 
     SetGameFolder(QCoreApplication::applicationDirPath().toStdU16String() + u"/");
-    hotKey_ = std::make_unique<HotKeyX11>([this] { Run(kCommandHide); });
+    trayProbe_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    hotKey_ = std::make_unique<HotKeyX11>([this] { OnHotKey(); });
 }
 
 FrameCommands::~FrameCommands() {
@@ -199,6 +200,10 @@ bool FrameCommands::IsEnabled(int id) {
         }
         return true;
     }
+    case kCommandHide:
+        // A hidden window comes back through the tray icon or the hot key: with neither it never
+        // would.
+        return hotKey_->IsRegistered() || HasTray();
     default:
         return Action(id) != nullptr;
     }
@@ -569,7 +574,7 @@ void FrameCommands::Option() {
     if (dialog.changePassword) {
         connection.SetPassword(dialog.password);
     }
-    frame_.SayBar().update();
+    frame_.SayBar().UpdateColour();
     if (connection.IsLoggedIn()) {
         Talk([](LobbyConnect& c) { c.Change(); });
     }
@@ -654,7 +659,7 @@ void FrameCommands::Hide() {
     // the user asked for it to go at once.
     Talk([](LobbyConnect& c) { c.Change(); });
     frame_.SetHidden(true);
-    ShowTray();
+    trayAtHide_ = ShowTray();
     frame_.hide();
 }
 
@@ -663,11 +668,34 @@ void FrameCommands::Restore() {
     frame_.showNormal();
     frame_.raise();
     frame_.activateWindow();
+    // Hide mode ends here, not at the activation that may follow: without a window manager no
+    // activation comes, and the one a closing menu brings is no restore.
+    EndHideMode();
 }
 
-void FrameCommands::ShowTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+void FrameCommands::EndHideMode() {
+    if (!frame_.IsHidden()) {
         return;
+    }
+    frame_.SetHidden(false);
+    LobbyConnect& connection = frame_.Connection();
+    if (connection.IsLoggedIn()) {
+        connection.SetStatus(savedStatus_);
+        Talk([](LobbyConnect& c) { c.Change(); });
+    }
+}
+
+void FrameCommands::OnHotKey() {
+    if (frame_.IsHidden() && !trayAtHide_) {
+        Run(kCommandRestore);
+    } else {
+        Run(kCommandHide);
+    }
+}
+
+bool FrameCommands::ShowTray() {
+    if (!HasTray()) {
+        return false;
     }
     if (tray_ == nullptr) {
         tray_ = new QSystemTrayIcon(LobbyIcons::Program(), this);
@@ -683,6 +711,7 @@ void FrameCommands::ShowTray() {
         });
     }
     tray_->show();
+    return true;
 }
 
 void FrameCommands::HideTray() {
@@ -699,19 +728,6 @@ void FrameCommands::OnHost() {
 void FrameCommands::OnConnect(const std::u16string& address) {
     launcher_->OnConnect(address);
     UpdateAll();
-}
-
-void FrameCommands::OnActivated() {
-    if (!frame_.IsHidden()) {
-        return;
-    }
-    frame_.SetHidden(false);
-    HideTray();
-    LobbyConnect& connection = frame_.Connection();
-    if (connection.IsLoggedIn()) {
-        connection.SetStatus(savedStatus_);
-        Talk([](LobbyConnect& c) { c.Change(); });
-    }
 }
 
 void FrameCommands::OnClosing() {

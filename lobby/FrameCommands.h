@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,10 +69,15 @@ public:
     // The customize sheet: general, sound, chat window and ignore list pages.
     void Customize();
     // Hide mode: only when logged in and not hidden. The status becomes string 155, "change" is
-    // sent, the window hides and the tray icon shows.
+    // sent, the window hides and the tray icon shows where the desktop has a notification area.
+    // Hide mode lasts until Restore: the tray icon's menu item or double-click, or, where there was
+    // no notification area at the Hide, the hot key pressed again.
     void Hide();
-    // Leaves the tray: the icon goes and the window shows; its activation ends hide mode.
+    // Leaves the tray: the icon goes, the window shows and hide mode ends (the saved status back,
+    // "change" when logged in).
     void Restore();
+    // The hot key: Restore while the window hides without a tray icon to come back by, else Hide.
+    void OnHotKey();
 
     // The join rule of Connect for the member `handle`: logged in, not playing, the member hosts,
     // is not the user and does not play, and (with a game profile) the host, the members already
@@ -80,6 +86,11 @@ public:
     // Grabs the hide key of the settings ("UseBossKey", "BossKey", "BossModifier") anew; true
     // when a key is held.
     bool RegisterHotKey();
+    // Whether the desktop has a notification area now (QSystemTrayIcon's answer). Hide is enabled
+    // only while a hidden window could be brought back: through the tray icon or the hot key.
+    bool HasTray() const { return trayProbe_(); }
+    // Replaces the question HasTray asks the desktop, for a test.
+    void SetTrayProbe(std::function<bool()> probe) { trayProbe_ = std::move(probe); }
     // Where the game program is taken from (with a closing separator); the lobby's own folder
     // unless changed here. Opens a new notice channel.
     void SetGameFolder(std::u16string folder);
@@ -91,8 +102,6 @@ public:
     // The server named the user as host, or as joining `address`.
     void OnHost();
     void OnConnect(const std::u16string& address);
-    // The window became active.
-    void OnActivated();
     // The window closes.
     void OnClosing();
 
@@ -106,8 +115,11 @@ private:
     bool Ask(unsigned int question);
     // Sends one command to the server, showing a failure of the program's family.
     template <typename Send> void Talk(Send send);
-    void ShowTray();
+    // Shows the tray icon when the desktop has a notification area; true when it has.
+    bool ShowTray();
     void HideTray();
+    // Hide mode's end: the saved status back and "change" sent when logged in.
+    void EndHideMode();
 
     CMainFrame& frame_;
     std::map<int, QAction*> actions_;
@@ -115,6 +127,9 @@ private:
     std::unique_ptr<HotKeyX11> hotKey_;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
+    std::function<bool()> trayProbe_;
     // The status text in force before hide mode.
     std::u16string savedStatus_;
+    // The tray icon was shown at the last Hide: the hot key then hides, and never restores.
+    bool trayAtHide_ = false;
 };

@@ -55,7 +55,9 @@ CGeneralPage::CGeneralPage(QWidget* parent) : CLobbyPage(UiText(u"一般", u"Gen
     auto* log = new QGroupBox(UiText(u"ログ", u"Log"), this);
     auto* logLayout = new QGridLayout(log);
     logLayout->addWidget(saveLog_, 0, 0, 1, 3);
-    logLayout->addWidget(new QLabel(UiText(u"フォルダ(&D):", u"&Folder:"), log), 1, 0);
+    auto* folderLabel = new QLabel(UiText(u"フォルダ(&D):", u"Fol&der:"), log);
+    folderLabel->setBuddy(logFolder_);
+    logLayout->addWidget(folderLabel, 1, 0);
     logLayout->addWidget(logFolder_, 1, 1);
     logLayout->addWidget(browse, 1, 2);
     auto* awayRow = new QHBoxLayout;

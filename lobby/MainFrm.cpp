@@ -312,7 +312,6 @@ void CMainFrame::changeEvent(QEvent* event) {
     if (LobbyConfig::GetInstance().flashWindow && flashPending_) {
         flashPending_ = false; // the attention request ends with the activation
     }
-    commands_->OnActivated();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -331,6 +330,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         commands_->OnClosing();
         LOG_LINE(kLogStep, u"----------- end -----------");
         StoreSettings();
+        // Closing the shown window ends the program when the window goes; a window closed while
+        // hidden (the window manager's close, a session's logout) is no shown window that goes, so
+        // the program's event loop is asked to end here (once this close is done; outside the
+        // program's event loop the request does nothing).
+        if (!isVisible()) {
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        }
     }
     event->accept();
 }

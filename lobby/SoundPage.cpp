@@ -42,7 +42,9 @@ CSoundPage::CSoundPage(QWidget* parent) : CLobbyPage(UiText(u"音", u"Sound"), p
     remove_->setAutoDefault(false);
 
     auto* file = new QHBoxLayout;
-    file->addWidget(new QLabel(UiText(u"音のファイル(&F):", u"Sound &file:"), this));
+    auto* fileLabel = new QLabel(UiText(u"音のファイル(&F):", u"Sound &file:"), this);
+    fileLabel->setBuddy(soundFile_);
+    file->addWidget(fileLabel);
     file->addWidget(soundFile_, 1);
     file->addWidget(browse_);
     auto* buttons = new QVBoxLayout;

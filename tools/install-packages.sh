@@ -18,8 +18,9 @@ PACKAGES=(
   qt6-translations-l10n
   # servers the network tests start on loopback; network namespaces for the broadcast search test
   nginx-light tinyproxy iproute2
-  # window server and synthetic input for the tests that need a real X display
-  xvfb xdotool qt6-qpa-plugins
+  # window server and synthetic input for the tests that need a real X display; a notification
+  # area (system tray) host for the lobby's tray icon test
+  xvfb xdotool qt6-qpa-plugins trayer
 )
 
 missing=()

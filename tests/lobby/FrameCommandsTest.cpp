@@ -2,6 +2,7 @@
 // with the game started from the lobby's folder (a stand-in that records its arguments and sends
 // the round-start notice), the address check, and hide mode.
 #include "lobby/FrameCommands.h"
+#include "lobby/ConfigDialog.h"
 #include "lobby/GameLauncher.h"
 #include "lobby/LoadResourceText.h"
 #include "lobby/LobbyCommand.h"
@@ -23,10 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 
 #include <filesystem>
@@ -288,7 +292,20 @@ TEST_F(Commands, SaySendsEveryLineThatIsNotEmptyAndShowsItInTheUsersColour) {
     EXPECT_TRUE(server_.NextOf(u"bye"));
 }
 
-TEST_F(Commands, HideSendsTheHidingStatusAndActivationSendsTheSavedOneBack) {
+// The statuses the server was sent from now until `quiet` passes without one; the other messages
+// are passed over.
+std::vector<std::u16string> StatusesSent(LobbyTestServer& server, std::chrono::milliseconds quiet) {
+    std::vector<std::u16string> statuses;
+    while (const auto message = server.Next(quiet)) {
+        if (message->front() == u"change" && message->size() >= 5) {
+            statuses.push_back((*message)[4]);
+        }
+    }
+    return statuses;
+}
+
+TEST_F(Commands, HideLastsUntilRestoreWhichSendsTheSavedStatusBack) {
+    frame_->Commands().SetTrayProbe([] { return true; });
     frame_->Commands().Run(kCommandHide);
     EXPECT_FALSE(frame_->IsHidden()) << "nothing while logged out";
     LogIn();
@@ -302,13 +319,75 @@ TEST_F(Commands, HideSendsTheHidingStatusAndActivationSendsTheSavedOneBack) {
     ASSERT_GE(hiding->size(), 5u);
     EXPECT_EQ((*hiding)[4], LoadResourceText(155));
 
+    // The activation a closing menu hands back to the window is no restore; nor is the hot key
+    // where the tray icon is the way back.
+    QApplication::setActiveWindow(frame_.get());
+    QCoreApplication::processEvents();
+    frame_->Commands().OnHotKey();
+    EXPECT_TRUE(frame_->IsHidden());
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_EQ(StatusesSent(server_, std::chrono::milliseconds(300)), std::vector<std::u16string>{})
+        << "hide mode ended by itself";
+
+    // Restore ends hide mode at once, with no activation to wait for.
     frame_->Commands().Run(kCommandRestore);
-    frame_->Commands().OnActivated();
     EXPECT_FALSE(frame_->IsHidden());
-    const auto back = server_.NextOf(u"change");
-    ASSERT_TRUE(back);
-    ASSERT_GE(back->size(), 5u);
-    EXPECT_EQ((*back)[4], u"busy");
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(StatusesSent(server_, std::chrono::milliseconds(300)), std::vector<std::u16string>{u"busy"});
+    frame_->Commands().Run(kCommandRestore);
+    EXPECT_EQ(StatusesSent(server_, std::chrono::milliseconds(300)), std::vector<std::u16string>{})
+        << "a second Restore sends nothing";
+}
+
+TEST_F(Commands, HideNeedsAWayBackWhichANotificationAreaGives) {
+    LogIn();
+    bool tray = false;
+    frame_->Commands().SetTrayProbe([&] { return tray; });
+    const struct {
+        bool tray;
+        bool enabled;
+    } cases[] = {{false, false}, {true, true}, {false, false}}; // no hot key offscreen
+    for (const auto& c : cases) {
+        tray = c.tray;
+        frame_->Commands().UpdateAll();
+        EXPECT_EQ(frame_->Commands().IsEnabled(kCommandHide), c.enabled) << "tray " << c.tray;
+        EXPECT_EQ(frame_->Commands().Action(kCommandHide)->isEnabled(), c.enabled) << "tray " << c.tray;
+    }
+    frame_->show();
+    frame_->Commands().Run(kCommandHide);
+    frame_->Commands().OnHotKey();
+    EXPECT_FALSE(frame_->IsHidden()) << "a window that could not come back was hidden";
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(StatusesSent(server_, std::chrono::milliseconds(300)), std::vector<std::u16string>{});
+}
+
+TEST_F(Commands, TheSayBarTypesInTheColourTheOptionDialogChose) {
+    LogIn();
+    connection_->SetColour(0x0000FF); // red, as 0x00BBGGRR
+    frame_->SayBar().Attach(*connection_);
+    // The colour is chosen as the user chooses it: the colour button, then the colour dialog.
+    WhenShown<CConfigDialog>([](CConfigDialog& dialog) {
+        WhenShown<QColorDialog>([](QColorDialog& colours) {
+            colours.setCurrentColor(QColor(0, 128, 0));
+            colours.accept();
+        });
+        dialog.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    frame_->Commands().Run(kCommandOption);
+    EXPECT_EQ(connection_->GetColour(), 0x008000);
+    const auto change = server_.NextOf(u"change");
+    ASSERT_TRUE(change);
+    EXPECT_EQ((*change)[3], u"32768");
+    const QList<QWidget*> controls = frame_->SayBar().findChildren<QWidget*>();
+    ASSERT_FALSE(controls.isEmpty());
+    for (const QWidget* control : controls) {
+        const QPalette& palette = control->palette();
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+            EXPECT_EQ(palette.color(QPalette::Active, role), QColor(0, 128, 0))
+                << control->objectName().toStdString() << " role " << role;
+        }
+    }
 }
 
 TEST_F(Commands, IgnoreTogglesTheSelectedMemberAndTurnsIgnoringOn) {

@@ -1,11 +1,14 @@
 // The lobby's dialogs and customize pages offscreen: their enabling, their limits and the values
 // they hand back (the login dialog's preset server, the hide key typed into the key editor, sorted
 // lists, the chosen colour and font).
+#include "lobby/AddIgnoreDialog.h"
+#include "lobby/AddKeywordDialog.h"
 #include "lobby/BossKeyMap.h"
 #include "lobby/ChatPage.h"
 #include "lobby/ConfigDialog.h"
 #include "lobby/ConnectDialog.h"
 #include "lobby/CustomDialogQuellan.h"
+#include "lobby/FindDialog.h"
 #include "lobby/GeneralPage.h"
 #include "lobby/HotKeyEdit.h"
 #include "lobby/IgnorePage.h"
@@ -18,6 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -29,6 +38,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -277,6 +288,64 @@ TEST(GeneralPage, TheHideKeyIsStoredInItsSettingsFormAndAnUnmappedKeyIsRefused) 
     EXPECT_TRUE(key.IsUnmapped());
     WhenShown<QMessageBox>([](QMessageBox& box) { box.accept(); });
     EXPECT_FALSE(page.OnOK());
+}
+
+// A label with an access key ("&D") leads to its control: the label shows the key underlined, not
+// as a literal "&", and Alt with the key moves the focus there (a key that two controls of one
+// page share would not), in both languages of the texts.
+TEST(LobbyDialogs, EveryLabelWithAnAccessKeyLeadsToItsControl) {
+    const char* const old = std::getenv("LANGUAGE");
+    const std::string kept = old != nullptr ? old : "";
+    int keyed = 0;
+    for (const char* language : {"ja", "en"}) {
+        ::setenv("LANGUAGE", language, 1);
+        QTextEdit chat;
+        std::vector<std::unique_ptr<QWidget>> dialogs;
+        dialogs.push_back(std::make_unique<CConnectDialog>());
+        dialogs.push_back(std::make_unique<CConfigDialog>());
+        dialogs.push_back(std::make_unique<CAddIgnoreDialog>());
+        dialogs.push_back(std::make_unique<CAddKeywordDialog>());
+        dialogs.push_back(std::make_unique<CRoomCreateDialog>());
+        dialogs.push_back(std::make_unique<CRoomJoinDialog>());
+        dialogs.push_back(std::make_unique<CCustomDialogQuellan>());
+        dialogs.push_back(std::make_unique<CFindDialog>(chat, nullptr));
+        dialogs.push_back(std::make_unique<CGeneralPage>());
+        dialogs.push_back(std::make_unique<CSoundPage>());
+        dialogs.push_back(std::make_unique<CChatPage>());
+        dialogs.push_back(std::make_unique<CIgnorePage>());
+        for (const auto& dialog : dialogs) {
+            const std::string name = std::string(language) + " " + dialog->metaObject()->className();
+            dialog->show();
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog.get())) {
+                ADD_FAILURE() << name << " did not become the active window";
+                continue;
+            }
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                const QKeySequence key = QKeySequence::mnemonic(label->text());
+                if (key.isEmpty()) {
+                    continue;
+                }
+                ++keyed;
+                QWidget* buddy = label->buddy();
+                EXPECT_NE(buddy, nullptr) << name << ": " << label->text().toStdString();
+                // A button as buddy is clicked by the key rather than focused: the label of the
+                // option dialog's colour button would open the colour dialog.
+                if (buddy != nullptr && buddy->isEnabled() &&
+                    qobject_cast<QAbstractButton*>(buddy) == nullptr) {
+                    QTest::keyClick(dialog.get(), key[0].key(), key[0].keyboardModifiers());
+                    EXPECT_TRUE(buddy->hasFocus()) << name << ": " << label->text().toStdString();
+                }
+            }
+            dialog->hide();
+        }
+    }
+    if (old != nullptr) {
+        ::setenv("LANGUAGE", kept.c_str(), 1);
+    } else {
+        ::unsetenv("LANGUAGE");
+    }
+    EXPECT_GT(keyed, 0);
 }
 
 TEST(ChatPage, OnlyAFullBoldFontCountsAsBold) {

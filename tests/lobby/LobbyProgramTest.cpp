@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,10 +79,13 @@ protected:
         std::filesystem::current_path(old);
     }
 
+    // The lobby in Japanese, without a session bus: its notification area is then the display's own,
+    // there only while a test runs a tray host on it.
     void StartLobby(const std::string& name) {
-        lobby_ = display_.Start(
-            {game_ / "lobby"}, game_.Path().string(), QUELLAN_BINARY_DIR "/xvfb/" + name + ".log",
-            {"LANGUAGE=ja", "LC_ALL", "LANG=ja_JP.UTF-8", "XDG_RUNTIME_DIR=" + runtime_.Path().string()});
+        lobby_ = display_.Start({game_ / "lobby"}, game_.Path().string(),
+                                QUELLAN_BINARY_DIR "/xvfb/" + name + ".log",
+                                {"LANGUAGE=ja", "LC_ALL", "LANG=ja_JP.UTF-8", "DBUS_SESSION_BUS_ADDRESS",
+                                 "XDG_RUNTIME_DIR=" + runtime_.Path().string()});
         ASSERT_TRUE(lobby_->Started()) << lobby_->Failure();
     }
 
@@ -191,6 +197,52 @@ protected:
         xdotool_.Run({"key", "alt+f"});
         xdotool_.Run({"key", "x"});
         return lobby_->WaitForExit(std::chrono::seconds(30));
+    }
+
+    // The status texts of the "change" messages the server receives within `span`; the other
+    // messages are passed over.
+    std::vector<std::u16string> StatusesWithin(std::chrono::milliseconds span) {
+        std::vector<std::u16string> statuses;
+        const auto end = std::chrono::steady_clock::now() + span;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            const auto message = server_.Next(left);
+            if (!message) {
+                break;
+            }
+            if (message->front() == u"change" && message->size() >= 5) {
+                statuses.push_back((*message)[4]);
+            }
+        }
+        return statuses;
+    }
+    // The status text of the next "change" the server receives; empty when none comes.
+    std::optional<std::u16string> NextStatus() {
+        const auto change = server_.NextOf(u"change");
+        if (!change || change->size() < 5) {
+            return std::nullopt;
+        }
+        return (*change)[4];
+    }
+
+    // The lobby's visible windows other than its main window `window`: its tray icon while it hides.
+    std::vector<std::string> OtherVisibleWindows(const std::string& window) const {
+        std::vector<std::string> found;
+        const std::string ids =
+            xdotool_.Run({"search", "--onlyvisible", "--pid", std::to_string(lobby_->Pid())}).output;
+        for (size_t at = 0; at < ids.size();) {
+            const size_t end = ids.find('\n', at);
+            const std::string id = ids.substr(at, end - at);
+            if (!id.empty() && id != window) {
+                found.push_back(id);
+            }
+            at = end == std::string::npos ? ids.size() : end + 1;
+        }
+        return found;
     }
 
     XvfbServer display_;
@@ -311,6 +363,127 @@ TEST_F(LobbyProgram, HostsAGameThatReportsItsRoundAndRefusesABadAddress) {
     ASSERT_TRUE(AnswerMessageBox());
     EXPECT_TRUE(server_.NextOf(u"gameover"));
     EXPECT_FALSE(std::filesystem::exists(game_ / "arguments.txt")) << "nothing started";
+
+    EXPECT_EQ(Exit(window), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The hidden lobby always has a way back. On a desktop without a notification area (no tray host
+// runs on this display), Hide is refused until the hot key is on; then Tool > Hide hides the window
+// and sends the hiding status once, nothing brings it back by itself, and the hot key restores it
+// with the saved status. Closed while hidden, the program ends as it would when shown.
+TEST_F(LobbyProgram, WithoutANotificationAreaTheHotKeyBringsTheHiddenWindowBack) {
+    WriteSettings();
+    StartLobby("lobby-hide-hot-key");
+    ASSERT_EQ(LogIn().size(), 9u);
+    SendLobby();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
+
+    // No tray and no hot key: the Tool menu's Hide is greyed and its key does nothing.
+    ToolCommand(window, "e");
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-hide-greyed.png"));
+    xdotool_.Run({"key", "Escape"});
+    EXPECT_EQ(StatusesWithin(std::chrono::milliseconds(500)), std::vector<std::u16string>{});
+    EXPECT_TRUE(display_.Viewable(window));
+
+    // The hot key is switched on in the Customize sheet (Ctrl+Alt+B, the settings' default key).
+    ToolCommand(window, "u");
+    const std::string sheet = WaitForTitle("カスタマイズ");
+    ASSERT_FALSE(sheet.empty()) << WindowNames();
+    xdotool_.Run({"windowfocus", "--sync", sheet});
+    xdotool_.Run({"key", "alt+h"});
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-customize-general.png", sheet));
+    xdotool_.Run({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Titled("カスタマイズ").empty(); }));
+
+    // A status of the user's own, which hide mode saves and gives back.
+    ToolCommand(window, "p");
+    const std::string option = WaitForTitle("オプション");
+    ASSERT_FALSE(option.empty()) << WindowNames();
+    xdotool_.Run({"windowfocus", "--sync", option});
+    xdotool_.Run({"key", "alt+s", "ctrl+a"});
+    xdotool_.Run({"type", "--delay", "30", "brb"});
+    xdotool_.Run({"key", "Return"});
+    EXPECT_EQ(NextStatus(), u"brb");
+
+    // Tool > Hide.
+    ToolCommand(window, "e");
+    EXPECT_EQ(NextStatus(), u"緊急待避中");
+    EXPECT_TRUE(WaitUntil([&] { return !display_.Viewable(window); }));
+    EXPECT_EQ(StatusesWithin(std::chrono::seconds(3)), std::vector<std::u16string>{})
+        << "hide mode ended by itself";
+    EXPECT_FALSE(display_.Viewable(window));
+    EXPECT_EQ(OtherVisibleWindows(window), std::vector<std::string>{}) << "no tray icon without a tray";
+
+    // The hot key brings the window back with the saved status.
+    ASSERT_EQ(xdotool_.Run({"key", "ctrl+alt+b"}).exitCode, 0);
+    EXPECT_EQ(NextStatus(), u"brb");
+    EXPECT_TRUE(WaitUntil([&] { return display_.Viewable(window); }));
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-hide-restored.png", window));
+
+    // Hidden by the hot key, then closed as a window manager closes a window.
+    ASSERT_EQ(xdotool_.Run({"key", "ctrl+alt+b"}).exitCode, 0);
+    EXPECT_EQ(NextStatus(), u"緊急待避中");
+    ASSERT_TRUE(WaitUntil([&] { return !display_.Viewable(window); }));
+    ASSERT_TRUE(display_.RequestClose(window));
+    EXPECT_EQ(lobby_->WaitForExit(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(server_.NextOf(u"bye"));
+    EXPECT_TRUE(LogHolds(u"あきがロビーから退席しました\r\n")) << "the closing line";
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(game_.Path());
+    const auto config = OpenApplicationConfig(u"Lobby");
+    config->SetSection(u"Settings");
+    const bool hotKeyKept = config->GetBool(u"UseBossKey", false);
+    std::filesystem::current_path(old);
+    EXPECT_TRUE(hotKeyKept) << "the settings were written at the end";
+}
+
+// With a tray host on the display, Tool > Hide leaves the lobby's icon in the tray; neither time
+// nor the hot key brings the window back, and the icon's Restore does, with the saved status.
+TEST_F(LobbyProgram, WithATrayTheIconStaysUntilRestore) {
+    auto tray =
+        display_.Start({"/usr/bin/trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                        "--width", "64", "--heighttype", "pixel", "--height", "32", "--SetDockType", "false"},
+                       runtime_.Path().string(), QUELLAN_BINARY_DIR "/xvfb/lobby-tray-trayer.log");
+    ASSERT_TRUE(tray->Started()) << tray->Failure();
+    const std::string panel = WaitForTitle("panel");
+    ASSERT_FALSE(panel.empty()) << "trayer did not show: " << WindowNames();
+    WriteSettings({{u"UseBossKey", u"1"}});
+    StartLobby("lobby-hide-tray");
+    ASSERT_EQ(LogIn().size(), 9u);
+    SendLobby();
+    const std::string window = MainWindow();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
+
+    ToolCommand(window, "e");
+    EXPECT_EQ(NextStatus(), u"緊急待避中");
+    EXPECT_TRUE(WaitUntil([&] { return !display_.Viewable(window); }));
+    std::vector<std::string> icons;
+    ASSERT_TRUE(WaitUntil([&] { return (icons = OtherVisibleWindows(window)).size() == 1; }))
+        << "the tray icon did not show";
+    // The hot key hides; it does not restore where the tray icon is the way back.
+    ASSERT_EQ(xdotool_.Run({"key", "ctrl+alt+b"}).exitCode, 0);
+    EXPECT_EQ(StatusesWithin(std::chrono::seconds(3)), std::vector<std::u16string>{})
+        << "hide mode ended by itself";
+    EXPECT_FALSE(display_.Viewable(window));
+    EXPECT_EQ(OtherVisibleWindows(window), icons) << "the icon left the tray";
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-tray.png", panel));
+
+    // The icon's menu: Restore.
+    ASSERT_EQ(xdotool_.Run({"mousemove", "--window", icons[0], "8", "8"}).exitCode, 0);
+    ASSERT_EQ(xdotool_.Run({"click", "3"}).exitCode, 0);
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/lobby-tray-menu.png"));
+    xdotool_.Run({"key", "r"});
+    EXPECT_EQ(NextStatus(), u"");
+    EXPECT_TRUE(WaitUntil([&] { return display_.Viewable(window); }));
+    EXPECT_TRUE(WaitUntil([&] { return OtherVisibleWindows(window).empty(); })) << "the icon stayed";
+    EXPECT_EQ(StatusesWithin(std::chrono::milliseconds(500)), std::vector<std::u16string>{});
 
     EXPECT_EQ(Exit(window), 0);
 }

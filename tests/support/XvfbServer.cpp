@@ -270,3 +270,53 @@ bool XvfbServer::Screenshot(const std::string& path, const std::string& window) 
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     return WritePng(path, width, height, last);
 }
+
+namespace {
+
+// An X error (a window that went away) is an answer here, not the end of the test program, as
+// Xlib's own handler would make it.
+int IgnoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+bool XvfbServer::RequestClose(const std::string& window) const {
+    if (!Running() || window.empty()) {
+        return false;
+    }
+    std::unique_ptr<::Display, DisplayCloser> display(XOpenDisplay(display_.c_str()));
+    if (!display) {
+        return false;
+    }
+    const auto target = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const auto previous = XSetErrorHandler(IgnoreXError);
+    const Status sent = XSendEvent(display.get(), target, False, NoEventMask, &event);
+    XSync(display.get(), False);
+    XSetErrorHandler(previous);
+    return sent != 0;
+}
+
+bool XvfbServer::Viewable(const std::string& window) const {
+    if (!Running() || window.empty()) {
+        return false;
+    }
+    std::unique_ptr<::Display, DisplayCloser> display(XOpenDisplay(display_.c_str()));
+    if (!display) {
+        return false;
+    }
+    XWindowAttributes attributes{};
+    const auto previous = XSetErrorHandler(IgnoreXError);
+    const Status got = XGetWindowAttributes(
+        display.get(), static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10)), &attributes);
+    XSync(display.get(), False);
+    XSetErrorHandler(previous);
+    return got != 0 && attributes.map_state == IsViewable;
+}

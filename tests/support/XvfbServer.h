@@ -53,6 +53,13 @@ public:
     // be had.
     bool Screenshot(const std::string& path, const std::string& window = "") const;
 
+    // Asks a window (its id as xdotool prints it) to close as a window manager's close button does:
+    // the WM_DELETE_WINDOW message of its WM_PROTOCOLS, sent whether the window is shown or not.
+    // False when the message could not be sent.
+    bool RequestClose(const std::string& window) const;
+    // Whether a window is mapped and viewable; false when it is not, or does not exist.
+    bool Viewable(const std::string& window) const;
+
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
