@@ -172,10 +172,22 @@ void MessageHolder::Load(std::istream& input, std::size_t maxContentBytes) {
     }
     version.LowerEffectiveVersion(fileVersion);
 
-    // Records follow until exactly the 4 bytes of the check value remain.
+    // Records follow as long as a whole record header can be read. What follows the last record
+    // decides: fewer than 4 bytes is no check value; 4 to 7 bytes hold it in their first 4 (a
+    // record whose kind cannot be read was the check value); 8 to 11 bytes are a record header
+    // without its length.
     std::size_t at = kIntBytes;
-    while (size - at != kIntBytes) {
-        if (size - at < kRecordHeaderBytes) {
+    std::size_t checkAt = 0;
+    for (;;) {
+        const std::size_t left = size - at;
+        if (left < kIntBytes) {
+            throw file_error();
+        }
+        if (left < 2 * kIntBytes) {
+            checkAt = at;
+            break;
+        }
+        if (left < kRecordHeaderBytes) {
             throw file_error();
         }
         const std::int32_t senderId = BigEndianAt(content, at);
@@ -198,7 +210,8 @@ void MessageHolder::Load(std::istream& input, std::size_t maxContentBytes) {
             records_.push_back(Record{senderId, std::move(*message)});
         }
     }
-    if (BigEndianAt(content, size - kIntBytes) != CheckValue(content, size - kIntBytes)) {
+    // The check value covers the whole content but its last 4 bytes.
+    if (BigEndianAt(content, checkAt) != CheckValue(content, size - kIntBytes)) {
         throw file_error(kInvalidDataText);
     }
 }

@@ -147,7 +147,8 @@ TEST_F(ReplaySummaryTest, DamagedFilesShowWhatCouldBeRead) {
     } cases[] = {
         {"a check value that differs", Compress(wrongCheck), 2, 61500},
         {"cut inside the last record", Compress(content.substr(0, content.size() - 6)), 2, 59000},
-        {"cut zlib stream", good.substr(0, good.size() / 2), 0, 0},
+        {"zlib's checksum missing its last byte", good.substr(0, good.size() - 1), 2, 61500},
+        {"zlib stream cut within its first bytes", good.substr(0, 3), 0, 0},
         {"a newer version", Compress(newer), 0, 0},
         {"not zlib at all", "QP replay?", 0, 0},
         {"one byte", "x", 0, 0},
