@@ -59,12 +59,13 @@ public:
     // Throws FileCoder::exec_error when the stream refuses a write.
     void Save(std::ostream& output);
 
-    // Reads a replay file and appends its records. A version above the build's own (203) is
-    // refused before any record is read; a lower version than the effective one lowers the
-    // effective version (PellumConst) for the rest of the run. A record whose kind or field
-    // layout is not that of a well-formed message is skipped (and logged), as a received one
-    // would be. A zlib stream cut short is read as far as it goes; its content is then judged
-    // like any other. After the last record (where fewer than 12 bytes are left):
+    // Reads a replay file with ReplayReader and appends its records (the replay list reads its
+    // summaries with the same reader, so both take the same records from any file). A version
+    // above the build's own (203) is refused before any record is read; a lower version than the
+    // effective one lowers the effective version (PellumConst) for the rest of the run. A record
+    // whose kind or field layout is not that of a well-formed message is skipped (and logged), as
+    // a received one would be. A zlib stream cut short is read as far as it goes; its content is
+    // then judged like any other. After the last record (where fewer than 12 bytes are left):
     //   0 to 3 bytes    "File Error."
     //   4 to 7 bytes    the first 4 are the stored check value, compared with the CRC of the
     //                   whole content but its last 4 bytes
