@@ -386,8 +386,9 @@ TEST_F(OlvaneViewTest, YesDeletesTheFilesAndTheListFollowsWhatReallyHappened) {
 }
 
 TEST_F(OlvaneViewTest, RowsArrivingWhileDeleteAsksDoNotChangeWhatIsDeleted) {
-    // The folder lists "z.qp" before "ｂ.qp" (full-width b), but the list shows ｂ (B) first: the
-    // row that arrives while the question is open goes in front of the selected one.
+    // Two replays, read in no fixed order: the load is held at the first that arrives, which is
+    // selected, and the list is sorted so that the other, arriving while the question is open,
+    // goes in front of it.
     Put(game_.Replay() / "z.qp", "");
     Put(game_.Replay() / "ｂ.qp", "");
     for (const char* name : {"game.qp", "other.qp", "sub/a.qp", "sub/b.qp"}) {
@@ -401,15 +402,23 @@ TEST_F(OlvaneViewTest, RowsArrivingWhileDeleteAsksDoNotChangeWhatIsDeleted) {
         QApplication::processEvents();
         return view->topLevelItemCount() == 1;
     }));
-    Select(*view, {u"z.qp"});
+    const std::u16string first = Column(*view, 0).front();
+    const std::u16string second = first == u"z.qp" ? u"ｂ.qp" : u"z.qp";
+    if (first == u"ｂ.qp") {
+        // By name, descending: z before ｂ (B).
+        QHeaderView* header = view->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    }
+    Select(*view, {first});
     held.Release();
-    ASSERT_TRUE(WaitUntil([&] { return !view->GetLoader().IsRunning(); })); // ｂ.qp waits in the queue
+    ASSERT_TRUE(WaitUntil([&] { return !view->GetLoader().IsRunning(); })); // the second waits in the queue
     MessageBoxes boxes(QMessageBox::Yes);
     view->OnDelete();
-    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"'z.qp'を削除しますか？"});
-    EXPECT_EQ(Column(*view, 0), std::vector<std::u16string>{u"ｂ.qp"});
-    EXPECT_FALSE(std::filesystem::exists(InReplay("z.qp")));
-    EXPECT_TRUE(std::filesystem::exists(InReplay("ｂ.qp")));
+    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"'" + first + u"'を削除しますか？"});
+    EXPECT_EQ(Column(*view, 0), std::vector<std::u16string>{second});
+    EXPECT_FALSE(std::filesystem::exists(InReplay(ToUtf8(first))));
+    EXPECT_TRUE(std::filesystem::exists(InReplay(ToUtf8(second))));
 }
 
 TEST_F(OlvaneViewTest, TheDeleteKeyWithoutSelectionDoesNothing) {
