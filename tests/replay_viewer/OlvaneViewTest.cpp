@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -159,6 +160,44 @@ TEST_F(OlvaneViewTest, RowsShowEveryReplayInNameOrder) {
     EXPECT_EQ(row->text(6).toStdU16String(), u"");
     EXPECT_EQ(Row(*view, u"Zeta.qp")->text(4).toStdU16String(), u"ひとり(50音かな)");
     EXPECT_EQ(Row(*view, u"ｂ.qp")->text(3).toStdU16String(), u"0 秒");
+}
+
+// The loader reads on several threads, so rows arrive in any order; rows that the sort holds
+// equal (names differing in case or width only) still stand in the order the walk meets their
+// files, in either direction of the name sort.
+TEST_F(OlvaneViewTest, RowsTheSortHoldsEqualStandInTheWalksOrderWhateverOrderTheyArriveIn) {
+    auto view = Loaded();
+    const auto arrive = [&](std::initializer_list<std::u16string> names) {
+        for (const std::u16string& name : names) {
+            ReplaySummary row;
+            row.name = name;
+            emit view->GetLoader().RowFound(view->GetLoader().GetGeneration(), row);
+        }
+        QApplication::processEvents();
+    };
+    // The rows of the list among `names`, in list order.
+    const auto rowsAmong = [&](std::initializer_list<std::u16string> names) {
+        std::vector<std::u16string> rows;
+        for (const std::u16string& text : Column(*view, 0)) {
+            if (std::find(names.begin(), names.end(), text) != names.end()) {
+                rows.push_back(text);
+            }
+        }
+        return rows;
+    };
+    // The walk lists "X.qp", "x.qp" (the same ignoring case: exact text next), then "Ｘ.qp"; and
+    // the folder "SUB" before "sub", where "sub/a.qp" already is.
+    arrive({u"Ｘ.qp", u"x.qp", u"X.qp", u"SUB/a.qp"});
+    EXPECT_EQ(rowsAmong({u"X.qp", u"x.qp", u"Ｘ.qp"}),
+              (std::vector<std::u16string>{u"X.qp", u"x.qp", u"Ｘ.qp"}));
+    EXPECT_EQ(rowsAmong({u"sub/a.qp", u"SUB/a.qp"}), (std::vector<std::u16string>{u"SUB/a.qp", u"sub/a.qp"}));
+
+    QHeaderView* header = view->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    arrive({u"Ｙ.qp", u"y.qp", u"Y.qp"});
+    EXPECT_EQ(rowsAmong({u"Y.qp", u"y.qp", u"Ｙ.qp"}),
+              (std::vector<std::u16string>{u"Y.qp", u"y.qp", u"Ｙ.qp"}));
 }
 
 TEST_F(OlvaneViewTest, HeaderClicksSortAndLaterRowsFollowTheSort) {
