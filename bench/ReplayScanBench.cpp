@@ -1,5 +1,6 @@
-// The replay viewer's scan of a folder of 10,000 replays: the loader alone, and the list filled
-// from it as the user sees it, with the memory each takes.
+// The replay viewer's scan of a folder of replays: the loader alone (10,000 four-player replays,
+// and 1,000 to show what its memory grows with), and the list filled from it as the user sees it.
+// Run with --benchmark_repetitions=3 for medians.
 #include "game/message/GameMessage.h"
 #include "game/message/MessageHolder.h"
 #include "platform/Utf8.h"
@@ -11,9 +12,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -24,19 +28,22 @@
 
 namespace {
 
-constexpr int kReplayCount = 10000;
 constexpr int kPerFolder = 100;
+constexpr int kPlayers = 4;
 
-// A minute of a two-player round as the game records it: both players added with their
+// Half a minute of a four-player round as the game records it: every player added with their
 // information, then one action per player and frame (60 a second), a key in every fifth.
 std::string SessionReplay() {
     MessageHolder holder;
-    holder.Add(1, GameMessage::BuildAddPlayer(u"たろう"));
-    holder.Add(2, GameMessage::BuildAddPlayer(u"Bob"));
-    holder.Add(1, GameMessage::BuildPlayerInfo(1.0, 3, 0, {}, {}));
-    holder.Add(2, GameMessage::BuildPlayerInfo(0.5, 2, 2, {}, {}));
-    for (int frame = 0; frame < 60 * 60; ++frame) {
-        for (int player = 1; player <= 2; ++player) {
+    const char16_t* const names[kPlayers] = {u"たろう", u"Bob", u"はなこ", u"CPU20"};
+    for (int player = 1; player <= kPlayers; ++player) {
+        holder.Add(player, GameMessage::BuildAddPlayer(names[player - 1]));
+    }
+    for (int player = 1; player <= kPlayers; ++player) {
+        holder.Add(player, GameMessage::BuildPlayerInfo(0.5 * player, 3, player % 5, {}, {}));
+    }
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        for (int player = 1; player <= kPlayers; ++player) {
             std::vector<KeyCode> keys;
             if ((frame + player) % 5 == 0) {
                 keys.push_back(static_cast<KeyCode>(0x1E + frame % 20));
@@ -49,18 +56,26 @@ std::string SessionReplay() {
     return out.str();
 }
 
-// The folder of replays (100 subfolders of 100), made once for the whole run.
+// A folder of `count` replays (subfolders of 100), made once for the whole run.
 class ReplayFolder {
 public:
-    static ReplayFolder& Get() {
-        static ReplayFolder folder;
-        return folder;
+    static ReplayFolder& Get(int count) {
+        static std::map<int, std::unique_ptr<ReplayFolder>> folders;
+        std::unique_ptr<ReplayFolder>& folder = folders[count];
+        if (!folder) {
+            folder.reset(new ReplayFolder(count));
+        }
+        return *folder;
+    }
+    ~ReplayFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
     std::u16string Path() const { return FromUtf8(dir_.string()); }
     std::size_t FileBytes() const { return fileBytes_; }
 
 private:
-    ReplayFolder() {
+    explicit ReplayFolder(int count) {
         std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
@@ -68,15 +83,11 @@ private:
         dir_ = pattern;
         const std::string replay = SessionReplay();
         fileBytes_ = replay.size();
-        for (int i = 0; i < kReplayCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::filesystem::path sub = dir_ / ("day" + std::to_string(i / kPerFolder));
             std::filesystem::create_directories(sub);
             std::ofstream(sub / ("round" + std::to_string(i) + ".qp"), std::ios::binary) << replay;
         }
-    }
-    ~ReplayFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     std::filesystem::path dir_;
     std::size_t fileBytes_ = 0;
@@ -117,16 +128,31 @@ QApplication& Application() {
     return application;
 }
 
-// The loader alone: every replay read and summarised, the rows counted on the loader's thread.
+// The loader alone: every replay of a folder of state.range(0) read and summarised, the rows
+// counted (not kept) where they are emitted. scan_rss_MiB is the most the process's resident
+// memory stood above its level before the scan, looked at with every 50th row: the loader's own
+// memory, since no row is kept.
 void BM_LoaderScan(benchmark::State& state) {
-    ReplayFolder& folder = ReplayFolder::Get();
+    ReplayFolder& folder = ReplayFolder::Get(static_cast<int>(state.range(0)));
     ReplayLoader loader;
     std::mutex mutex;
     std::condition_variable ended;
     bool finished = false;
-    std::size_t rows = 0;
+    std::atomic<std::size_t> rows{0};
+    std::atomic<long> highest{0};
+    const auto lookAtMemory = [&] {
+        const long now = CurrentRssKiB();
+        long seen = highest.load();
+        while (now > seen && !highest.compare_exchange_weak(seen, now)) {
+        }
+    };
     QObject::connect(
-        &loader, &ReplayLoader::RowFound, &loader, [&](quint64, const ReplaySummary&) { ++rows; },
+        &loader, &ReplayLoader::RowFound, &loader,
+        [&](quint64, const ReplaySummary&) {
+            if (rows.fetch_add(1) % 50 == 0) {
+                lookAtMemory();
+            }
+        },
         Qt::DirectConnection);
     QObject::connect(
         &loader, &ReplayLoader::Finished, &loader,
@@ -137,6 +163,7 @@ void BM_LoaderScan(benchmark::State& state) {
         },
         Qt::DirectConnection);
     const long before = CurrentRssKiB();
+    highest = before;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         rows = 0;
@@ -148,18 +175,17 @@ void BM_LoaderScan(benchmark::State& state) {
     loader.Stop();
     state.counters["cpu_s_per_scan"] =
         (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
-    state.counters["replays"] = static_cast<double>(rows);
+    state.counters["replays"] = static_cast<double>(rows.load());
     state.counters["file_KiB"] = static_cast<double>(folder.FileBytes()) / 1024.0;
-    state.counters["rss_growth_MiB"] = MiB(CurrentRssKiB() - before);
-    state.counters["peak_rss_MiB"] = MiB(PeakRssKiB());
+    state.counters["scan_rss_MiB"] = MiB(highest.load() - before);
     state.counters["replays_per_s"] =
-        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(static_cast<double>(rows.load()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LoaderScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoaderScan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The list as the user sees it: from the reload until the last of the 10,000 rows is in.
 void BM_ListFill(benchmark::State& state) {
-    ReplayFolder& folder = ReplayFolder::Get();
+    ReplayFolder& folder = ReplayFolder::Get(10000);
     Application();
     OlvaneConfig::GetInstance()->Path = folder.Path();
     const long before = CurrentRssKiB();
@@ -183,6 +209,6 @@ void BM_ListFill(benchmark::State& state) {
     view.reset();
     OlvaneConfig::DeleteInstance();
 }
-BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -56,6 +56,35 @@ SortColumn::CompareFunction CompareFor(int column) {
     return SortColumn::CompareText;
 }
 
+// The order in which the loader's walk meets two files, given by their names relative to the
+// listed folder: folder level by folder level, each level in the listing's order (ignoring case,
+// then by the exact text). The loader reads files on several threads, so rows arrive in no fixed
+// order; rows that the list's sort holds equal are put in this order, as when they arrived one by
+// one from the walk.
+int WalkOrder(const std::u16string& a, const std::u16string& b) {
+    std::size_t at = 0;
+    std::size_t bt = 0;
+    for (;;) {
+        const std::size_t aEnd = std::min(a.find(u'/', at), a.size());
+        const std::size_t bEnd = std::min(b.find(u'/', bt), b.size());
+        const std::u16string aPart = a.substr(at, aEnd - at);
+        const std::u16string bPart = b.substr(bt, bEnd - bt);
+        const std::u16string aUpper = ToUpper(aPart);
+        const std::u16string bUpper = ToUpper(bPart);
+        if (aUpper != bUpper) {
+            return aUpper < bUpper ? -1 : 1;
+        }
+        if (aPart != bPart) {
+            return aPart < bPart ? -1 : 1;
+        }
+        if (aEnd == a.size() || bEnd == b.size()) {
+            return 0;
+        }
+        at = aEnd + 1;
+        bt = bEnd + 1;
+    }
+}
+
 std::u16string CurrentDirectory() {
     char* cwd = ::getcwd(nullptr, 0);
     if (cwd == nullptr) {
@@ -265,12 +294,17 @@ void COlvaneView::InsertSorted(QTreeWidgetItem* row) {
     const int added = topLevelItemCount() - 1;
     const SortColumn::SortParameters parameters{this, sorter_.GetColumn(), sorter_.IsAscending()};
     const SortColumn::CompareFunction compare = CompareFor(parameters.column);
-    // After every row that does not sort after it, so rows that compare equal keep their order.
+    // After every row that does not sort after it; rows that compare equal go in the walk's order.
+    const std::u16string name = row->text(0).toStdU16String();
     int low = 0;
     int high = added;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (compare(middle, added, parameters) <= 0) {
+        int order = compare(middle, added, parameters);
+        if (order == 0) {
+            order = WalkOrder(topLevelItem(middle)->text(0).toStdU16String(), name);
+        }
+        if (order <= 0) {
             low = middle + 1;
         } else {
             high = middle;

@@ -15,9 +15,10 @@ class QAction;
 // Columns: "名前" (the path relative to the listed folder), "サイズ" (KiB rounded up, " KB"), "日付"
 // (last write time), "総時間" (whole seconds, " 秒"), "プレイヤー1" to "プレイヤー4" ("name(input
 // method)"). Rows arrive from the loader (ReplayLoader) as queued signals while the user already
-// works with the list; each is inserted where the current sort puts it (by name, ascending, until
-// the user sorts by a header). A header click sorts by that column, again on the same column in
-// the other direction; sizes and times compare as numbers.
+// works with the list, in no fixed order; each is inserted where the current sort puts it (by
+// name, ascending, until the user sorts by a header), among rows the sort holds equal in the order
+// the loader's walk meets their files. A header click sorts by that column, again on the same
+// column in the other direction; sizes and times compare as numbers.
 //
 // The commands act on the remembered row (set by a right click, a double click or Enter on a
 // row) or on the selected rows, and follow what really happened on the disk: a rename or deletion

@@ -6,11 +6,16 @@
 #include "common/foundation/FilePath.h"
 #include "common/foundation/StringHelper.h"
 
-#include <memory>
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr char16_t kReplayExtension[] = u"qp";
+// Files waiting for a reader, per reader: enough that no reader waits for the walk.
+constexpr std::size_t kQueuedPerReader = 4;
+constexpr unsigned kMostReaders = 8;
 
 } // namespace
 
@@ -22,6 +27,10 @@ ReplayLoader::~ReplayLoader() {
     Stop();
 }
 
+unsigned ReplayLoader::ReaderCount() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostReaders);
+}
+
 bool ReplayLoader::Start(const std::u16string& folder) {
     Stop();
     const quint64 generation = ++generation_;
@@ -30,6 +39,11 @@ bool ReplayLoader::Start(const std::u16string& folder) {
 
 void ReplayLoader::Cancel() {
     cancel_.store(true);
+    // Wakes a walk that waits for room in the queue and readers that wait for files. The lock
+    // orders the request before a waiter's next look at it.
+    { std::lock_guard<std::mutex> lock(queueMutex_); }
+    filesQueued_.notify_all();
+    fileTaken_.notify_all();
 }
 
 void ReplayLoader::Stop() {
@@ -39,24 +53,50 @@ void ReplayLoader::Stop() {
 }
 
 void ReplayLoader::Run(quint64 generation, const std::u16string& folder) {
-    auto tree = std::make_unique<DiskDirectory>();
-    DiskOperator().GetTree(folder, *tree, u"*.*");
-    for (const auto& root : tree->children) {
-        if (root->kind == DiskItem::kDirectory) {
-            Walk(generation, static_cast<const DiskDirectory&>(*root), folder);
-        }
+    const unsigned readerCount = ReaderCount();
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.clear();
+        queueLimit_ = kQueuedPerReader * readerCount;
+        walkEnded_ = false;
     }
-    tree.reset();
+    std::vector<std::unique_ptr<platform::Thread>> readers;
+    for (unsigned i = 0; i < readerCount; ++i) {
+        auto reader = std::make_unique<platform::Thread>();
+        if (!reader->Start([this, generation, folder] { Read(generation, folder); })) {
+            break;
+        }
+        readers.push_back(std::move(reader));
+    }
+    // Without a reader thread the walk reads the files itself.
+    ReplayReader ownReader;
+    Walk(folder, folder, readers.empty() ? &ownReader : nullptr, generation);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        walkEnded_ = true;
+    }
+    filesQueued_.notify_all();
+    for (const auto& reader : readers) {
+        reader->Wait(platform::kInfinite);
+    }
+    {
+        // Files left by a scan that was asked to end.
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.clear();
+    }
     emit Finished(generation);
 }
 
-bool ReplayLoader::Walk(quint64 generation, const DiskDirectory& directory, const std::u16string& folder) {
-    for (const auto& item : directory.children) {
+bool ReplayLoader::Walk(const std::u16string& directory, const std::u16string& folder, ReplayReader* reader,
+                        quint64 generation) {
+    DiskDirectory level(directory);
+    DiskOperator().GetLevel(directory, level, u"*.*");
+    for (auto& item : level.children) {
         if (IsCancelled()) {
             return false;
         }
         if (item->kind == DiskItem::kDirectory) {
-            if (!Walk(generation, static_cast<const DiskDirectory&>(*item), folder)) {
+            if (!Walk(item->GetName(), folder, reader, generation)) {
                 return false;
             }
             continue;
@@ -64,7 +104,49 @@ bool ReplayLoader::Walk(quint64 generation, const DiskDirectory& directory, cons
         if (ToLower(FilePath(item->GetName()).GetExtension()) != kReplayExtension) {
             continue;
         }
-        emit RowFound(generation, ReplaySummary::FromFile(*item, folder));
+        if (reader != nullptr) {
+            EmitRow(generation, ReplaySummary::FromFile(*item, folder, *reader));
+        } else if (!Hand(std::move(item))) {
+            return false;
+        }
     }
     return true;
+}
+
+bool ReplayLoader::Hand(std::unique_ptr<DiskItem> file) {
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        fileTaken_.wait(lock, [&] { return IsCancelled() || queue_.size() < queueLimit_; });
+        if (IsCancelled()) {
+            return false;
+        }
+        queue_.push_back(std::move(file));
+    }
+    filesQueued_.notify_one();
+    return true;
+}
+
+void ReplayLoader::Read(quint64 generation, const std::u16string& folder) {
+    ReplayReader reader;
+    for (;;) {
+        std::unique_ptr<DiskItem> file;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            filesQueued_.wait(lock, [&] { return IsCancelled() || !queue_.empty() || walkEnded_; });
+            if (IsCancelled() || queue_.empty()) {
+                return;
+            }
+            file = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        fileTaken_.notify_one();
+        EmitRow(generation, ReplaySummary::FromFile(*file, folder, reader));
+    }
+}
+
+void ReplayLoader::EmitRow(quint64 generation, const ReplaySummary& summary) {
+    std::lock_guard<std::mutex> lock(emitMutex_);
+    if (!IsCancelled()) {
+        emit RowFound(generation, summary);
+    }
 }

@@ -70,10 +70,63 @@ struct PlayerEntry {
     std::int64_t realTimeMs = 0;
 };
 
+// The players of a replay and their playing times, record by record.
+class PlayerTally {
+public:
+    void Take(int senderId, std::int32_t kind, const std::int32_t* fields, std::size_t count) {
+        switch (kind) {
+        case GameMessage::typeAddPlayer:
+            entries_.push_back(PlayerEntry{senderId, GameMessage::AddPlayerNameOf(fields, count)});
+            break;
+        case GameMessage::typePlayerInfo:
+            if (const std::optional<int> methodId = GameMessage::PlayerInfoMethodOf(fields, count)) {
+                for (PlayerEntry& entry : entries_) {
+                    if (entry.id == senderId) {
+                        entry.methodId = *methodId;
+                    }
+                }
+            }
+            break;
+        case GameMessage::typeAction: {
+            const int realTime = GameMessage::ActionRealTimeOf(fields);
+            for (PlayerEntry& entry : entries_) {
+                if (entry.id == senderId) {
+                    entry.realTimeMs += realTime;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The player texts in the order the players were added, and the longest playing time.
+    void Fill(ReplaySummary& summary) const {
+        summary.players.clear();
+        summary.totalMs = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            summary.players.push_back(entries_[i].name + u"(" +
+                                      ReplaySummary::InputMethodName(entries_[i].methodId) + u")");
+            summary.totalMs =
+                i == 0 ? entries_[i].realTimeMs : std::max(summary.totalMs, entries_[i].realTimeMs);
+        }
+    }
+
+private:
+    std::vector<PlayerEntry> entries_;
+};
+
 } // namespace
 
 ReplaySummary ReplaySummary::FromFile(const DiskItem& file, const std::u16string& folder,
                                       std::size_t maxContentBytes) {
+    ReplayReader reader;
+    return FromFile(file, folder, reader, maxContentBytes);
+}
+
+ReplaySummary ReplaySummary::FromFile(const DiskItem& file, const std::u16string& folder,
+                                      ReplayReader& reader, std::size_t maxContentBytes) {
     ReplaySummary summary;
     const std::u16string path = file.GetName();
     std::size_t skip = folder.size();
@@ -84,58 +137,32 @@ ReplaySummary ReplaySummary::FromFile(const DiskItem& file, const std::u16string
     summary.sizeKiB = static_cast<std::uint32_t>((std::uint64_t{file.size} + 1023) / 1024);
     summary.date = file.lastWriteTime;
 
-    MessageHolder holder;
+    PlayerTally tally;
     if (const std::optional<int> descriptor = OpenRegularFile(path)) {
         DescriptorBuffer buffer(*descriptor);
         std::istream input(&buffer);
         try {
-            holder.Load(input, maxContentBytes);
+            reader.Inflate(input, maxContentBytes);
+            reader.ReadVersion();
+            ReplayReader::Record record;
+            while (reader.Next(record)) {
+                tally.Take(record.senderId, record.kind, record.fields, record.fieldCount);
+            }
         } catch (const myexception&) {
             // A damaged or unreadable replay is listed with the records read before the failure.
         }
     }
-    summary.ReadRecords(holder);
+    tally.Fill(summary);
     return summary;
 }
 
 void ReplaySummary::ReadRecords(MessageHolder& holder) {
-    std::vector<PlayerEntry> entries;
+    PlayerTally tally;
     int sender = 0;
     while (const GameMessage* message = holder.Next(sender)) {
-        switch (message->GetKind()) {
-        case GameMessage::typeAddPlayer:
-            entries.push_back(PlayerEntry{sender, message->GetAddPlayerName()});
-            break;
-        case GameMessage::typePlayerInfo: {
-            const GameMessage::PlayerInfoFields info = message->GetPlayerInfo();
-            for (PlayerEntry& entry : entries) {
-                if (entry.id == sender) {
-                    if (info.hasMethod) {
-                        entry.methodId = info.methodId;
-                    }
-                }
-            }
-            break;
-        }
-        case GameMessage::typeAction: {
-            const int realTime = message->GetAction().realTime;
-            for (PlayerEntry& entry : entries) {
-                if (entry.id == sender) {
-                    entry.realTimeMs += realTime;
-                }
-            }
-            break;
-        }
-        default:
-            break;
-        }
+        tally.Take(sender, message->GetKind(), message->GetFields(), message->GetFieldCount());
     }
-    players.clear();
-    totalMs = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        players.push_back(entries[i].name + u"(" + InputMethodName(entries[i].methodId) + u")");
-        totalMs = i == 0 ? entries[i].realTimeMs : std::max(totalMs, entries[i].realTimeMs);
-    }
+    tally.Fill(*this);
 }
 
 std::u16string ReplaySummary::SizeText() const {

@@ -3,6 +3,7 @@
 
 #include "common/foundation/DateTime.h"
 #include "game/message/MessageHolder.h"
+#include "game/message/ReplayReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,18 +26,23 @@ struct ReplaySummary {
     std::vector<std::u16string> players;
 
     // The summary of the listed file `file` below the folder `folder`. The file is read with the
-    // game's replay reader into a holder of its own; whatever the reader took before a failure
-    // (a damaged, cut, newer or unreadable file, one that inflates beyond `maxContentBytes`) is
-    // used, so such a file still gets a summary, possibly without players. Only regular files are
-    // read: a named pipe or a device with the replay extension is summarised without players.
-    // Never throws for the file's content. Any thread.
+    // game's replay reader (ReplayReader, which MessageHolder::Load reads with), its records
+    // taken in place as they come: the summary holds what a holder would after Load, also for a
+    // damaged, cut, newer or unreadable file or one that inflates beyond `maxContentBytes` (the
+    // records before the failure), so such a file still gets a summary, possibly without
+    // players. Only regular files are read: a named pipe or a device with the replay extension is
+    // summarised without players. Never throws for the file's content. Any thread; `reader`
+    // serves one thread at a time and may read file after file.
+    static ReplaySummary FromFile(const DiskItem& file, const std::u16string& folder, ReplayReader& reader,
+                                  std::size_t maxContentBytes = MessageHolder::kMaxContentBytes);
+    // The same with a reader of its own.
     static ReplaySummary FromFile(const DiskItem& file, const std::u16string& folder,
                                   std::size_t maxContentBytes = MessageHolder::kMaxContentBytes);
 
     // Takes the players and the playing time from the records of `holder`, from its first record
     // on: each typeAddPlayer adds a player (sender id and name), typePlayerInfo gives the players
     // of its sender their input method, typeAction adds its real-time delta to the players of
-    // its sender.
+    // its sender. FromFile applies the same rules to the records as it reads them.
     void ReadRecords(MessageHolder& holder);
 
     // The texts of the list's columns: name, "%u KB", "yyyy/mm/dd hh:mm:ss", "%d 秒", then one

@@ -153,6 +153,16 @@ bool CopyOneFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+// Lists the entries below `directory` (`pattern` at its own level, every entry deeper down).
+void FillTree(DiskOperator& disk, DiskDirectory& directory, const std::u16string& pattern) {
+    disk.GetLevel(directory.GetName(), directory, pattern);
+    for (const auto& child : directory.children) {
+        if (child->kind == DiskItem::kDirectory) {
+            FillTree(disk, static_cast<DiskDirectory&>(*child), u"*.*");
+        }
+    }
+}
+
 } // namespace
 
 bool DiskOperator::IsDirectory(const std::u16string& path) {
@@ -322,7 +332,17 @@ int DiskOperator::GetTree(const std::u16string& path, DiskDirectory& parent, con
     DiskDirectory& directory = *owned;
     SetDiskItemInfo(directory, info);
     parent.children.push_back(std::move(owned));
+    FillTree(*this, directory, pattern);
+    return 1;
+}
 
+int DiskOperator::GetLevel(const std::u16string& path, DiskDirectory& directory,
+                           const std::u16string& pattern) {
+    const std::string system = ToSystemPath(path);
+    struct statx info {};
+    if (path.empty() || !StatOf(system, true, info) || !S_ISDIR(info.stx_mode)) {
+        return -1;
+    }
     std::vector<std::u16string> names;
     ListNames(system, names);
     const std::u16string prefix = WithSeparator(path);
@@ -332,13 +352,21 @@ int DiskOperator::GetTree(const std::u16string& path, DiskDirectory& parent, con
         }
         // A symbolic link is listed as what it points to, unless that is a directory: walking never
         // leaves the tree through a link.
+        const std::u16string entryPath = prefix + name;
+        const std::string entrySystem = ToSystemPath(entryPath);
         struct statx entry {};
-        const std::string entrySystem = ToSystemPath(prefix + name);
-        if (StatOf(entrySystem, false, entry) && S_ISLNK(entry.stx_mode) &&
-            (!StatOf(entrySystem, true, entry) || S_ISDIR(entry.stx_mode))) {
-            continue;
+        if (!StatOf(entrySystem, false, entry) ||
+            (S_ISLNK(entry.stx_mode) && (!StatOf(entrySystem, true, entry) || S_ISDIR(entry.stx_mode)))) {
+            continue; // gone meanwhile, a dangling link or a link to a directory
         }
-        GetTree(prefix + name, directory, u"*.*");
+        std::unique_ptr<DiskItem> item;
+        if (S_ISDIR(entry.stx_mode)) {
+            item = std::make_unique<DiskDirectory>(entryPath);
+        } else {
+            item = std::make_unique<DiskFile>(entryPath);
+        }
+        SetDiskItemInfo(*item, entry);
+        directory.children.push_back(std::move(item));
     }
     return 1;
 }

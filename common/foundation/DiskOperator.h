@@ -39,6 +39,12 @@ public:
     // use "*" and "?" and ignore case; "*.*" matches every name. Returns -1 and adds nothing when
     // `path` does not exist; an entry that vanishes while listing is left out.
     virtual int GetTree(const std::u16string& path, DiskDirectory& parent, const std::u16string& pattern);
+    // One level of GetTree: appends to `directory` the entries directly below the directory `path`
+    // that match `pattern`, in GetTree's order, with GetTree's paths and information and by its
+    // rules for links and vanished entries; a directory among them comes without its entries (a
+    // walk that lists each level when it gets there holds only the levels it is in). Returns -1
+    // and adds nothing when `path` is no directory.
+    virtual int GetLevel(const std::u16string& path, DiskDirectory& directory, const std::u16string& pattern);
     // The system's text for the calling thread's errno; empty when it is 0.
     virtual std::u16string GetLastErrorMessage();
     // Deletes everything in `path` (which ends in a separator) and then the directory itself; a

@@ -167,11 +167,9 @@ void FileCoderCompress::Decode(std::istream& input, std::ostream& output) {
         ended = Drain(
             stream, [&] { return inflate(&stream, Z_NO_FLUSH); }, out, output);
     }
-    // Whatever follows the stream is read and ignored.
+    // Whatever follows the stream is read and ignored. An input that ends inside the stream is
+    // no failure here: what could be inflated is written, and the stream's user judges the data
+    // by checks of its own (the replay file has its CRC and its record layout).
     source.Skip();
-    if (!ended) {
-        // The input ended inside the stream: what was inflated is only a part of the data.
-        throw exec_error(ToWide(zError(Z_BUF_ERROR), true));
-    }
     guard.End();
 }

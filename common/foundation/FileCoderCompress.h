@@ -13,9 +13,10 @@ public:
     void Encode(std::istream& input, std::ostream& output) override;
 
     // Inflates one zlib stream from the input, 65536 bytes at a time; bytes after the end of the
-    // stream are read and ignored; an empty input gives nothing. Throws exec_error with zlib's
-    // message for data that is not a zlib stream or is damaged, "buffer error" when the input ends
-    // before the stream does, "file error" when the output stream refuses a write. The bytes
-    // inflated before a failure stay written.
+    // stream are read and ignored; an empty input gives nothing. An input that ends before the
+    // stream does is no failure: the bytes inflated from it are written and Decode returns
+    // normally (a cut file is caught by its reader's own checks). Throws exec_error with zlib's
+    // message for data that is not a zlib stream or is damaged, "file error" when the output
+    // stream refuses a write. The bytes inflated before a failure stay written.
     void Decode(std::istream& input, std::ostream& output) override;
 };

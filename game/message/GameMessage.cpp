@@ -53,6 +53,74 @@ void FixByteCount(std::vector<std::int32_t>& ints) {
     ints[1] = static_cast<std::int32_t>((ints.size() - 2) * 4);
 }
 
+constexpr char16_t kUnknownKind[] = u"";
+
+// Why the fields are no well-formed message of the kind (kUnknownKind for a kind that does not
+// exist); null when they are one. Every received or replayed record passes here, so a well-formed
+// one costs no text.
+const char16_t* LayoutFault(std::int32_t kind, const std::int32_t* fields, std::size_t count) {
+    // Counts are compared in 64 bits: a hostile count near INT_MAX must not wrap.
+    const auto fits = [count](std::int64_t needed) { return needed >= 0 && needed <= std::int64_t(count); };
+    switch (kind) {
+    case GameMessage::typeAction:
+        return count >= 3 ? nullptr : u"typeAction の項目が足りません";
+    case GameMessage::typeGameInfo: {
+        if (count < 7) {
+            return u"typeGameInfo の項目が足りません";
+        }
+        if (count == 7) {
+            return nullptr;
+        }
+        const std::int64_t n = fields[7];
+        if (n < 0 || !fits(8 + n)) {
+            return u"typeGameInfo のルールの数がメッセージを超えています";
+        }
+        return nullptr;
+    }
+    case GameMessage::typePlayerInfo: {
+        if (count < 2) {
+            return u"typePlayerInfo の項目が足りません";
+        }
+        if (count < 5) {
+            return nullptr;
+        }
+        const std::int64_t l1 = fields[4];
+        if (l1 < 0 || !fits(5 + l1)) {
+            return u"typePlayerInfo の入力方式設定の長さがメッセージを超えています";
+        }
+        if (!fits(6 + l1)) {
+            return nullptr;
+        }
+        const std::int64_t l2 = fields[5 + l1];
+        if (l2 < 0 || !fits(6 + l1 + l2)) {
+            return u"typePlayerInfo の入力設定の長さがメッセージを超えています";
+        }
+        return nullptr;
+    }
+    case GameMessage::typeWord: {
+        if (count < 2) {
+            return u"typeWord の項目が足りません";
+        }
+        const std::int64_t k = fields[0];
+        const std::int64_t h = fields[1];
+        if (k < 0 || h < 0 || !fits(2 + k + h)) {
+            return u"typeWord の文字列の長さがメッセージを超えています";
+        }
+        if (!Decodes(fields + 2, static_cast<std::size_t>(k)) ||
+            !Decodes(fields + 2 + k, static_cast<std::size_t>(h))) {
+            return u"typeWord の文字列を Shift-JIS として読めません";
+        }
+        return nullptr;
+    }
+    case GameMessage::typeAddPlayer:
+        return Decodes(fields, count) ? nullptr : u"typeAddPlayer の名前を Shift-JIS として読めません";
+    case GameMessage::typeDestroyPlayer:
+        return nullptr;
+    default:
+        return kUnknownKind;
+    }
+}
+
 } // namespace
 
 // ---- Building ----
@@ -125,72 +193,27 @@ GameMessage GameMessage::BuildDestroyPlayer() {
 // ---- Reading ----
 
 std::u16string GameMessage::CheckLayout(std::int32_t kind, const std::int32_t* fields, std::size_t count) {
-    // Counts are compared in 64 bits: a hostile count near INT_MAX must not wrap.
-    const auto fits = [count](std::int64_t needed) { return needed >= 0 && needed <= std::int64_t(count); };
-    switch (kind) {
-    case typeAction:
-        return count >= 3 ? u"" : u"typeAction の項目が足りません";
-    case typeGameInfo: {
-        if (count < 7) {
-            return u"typeGameInfo の項目が足りません";
-        }
-        if (count == 7) {
-            return u"";
-        }
-        const std::int64_t n = fields[7];
-        if (n < 0 || !fits(8 + n)) {
-            return u"typeGameInfo のルールの数がメッセージを超えています";
-        }
+    const char16_t* const fault = LayoutFault(kind, fields, count);
+    if (fault == nullptr) {
         return u"";
     }
-    case typePlayerInfo: {
-        if (count < 2) {
-            return u"typePlayerInfo の項目が足りません";
-        }
-        if (count < 5) {
-            return u"";
-        }
-        const std::int64_t l1 = fields[4];
-        if (l1 < 0 || !fits(5 + l1)) {
-            return u"typePlayerInfo の入力方式設定の長さがメッセージを超えています";
-        }
-        if (!fits(6 + l1)) {
-            return u"";
-        }
-        const std::int64_t l2 = fields[5 + l1];
-        if (l2 < 0 || !fits(6 + l1 + l2)) {
-            return u"typePlayerInfo の入力設定の長さがメッセージを超えています";
-        }
-        return u"";
-    }
-    case typeWord: {
-        if (count < 2) {
-            return u"typeWord の項目が足りません";
-        }
-        const std::int64_t k = fields[0];
-        const std::int64_t h = fields[1];
-        if (k < 0 || h < 0 || !fits(2 + k + h)) {
-            return u"typeWord の文字列の長さがメッセージを超えています";
-        }
-        if (!Decodes(fields + 2, static_cast<std::size_t>(k)) ||
-            !Decodes(fields + 2 + k, static_cast<std::size_t>(h))) {
-            return u"typeWord の文字列を Shift-JIS として読めません";
-        }
-        return u"";
-    }
-    case typeAddPlayer:
-        return Decodes(fields, count) ? u"" : u"typeAddPlayer の名前を Shift-JIS として読めません";
-    case typeDestroyPlayer:
-        return u"";
-    default:
+    if (fault == kUnknownKind) {
         return u"種別 " + IntToString(kind) + u" は知らない種別です";
     }
+    return fault;
+}
+
+bool GameMessage::IsWellFormed(std::int32_t kind, const std::int32_t* fields, std::size_t count) {
+    if (LayoutFault(kind, fields, count) == nullptr) {
+        return true;
+    }
+    LOG_LINE(kLogFailure,
+             u"GameMessage: 不正なメッセージを破棄しました[" + CheckLayout(kind, fields, count) + u"]");
+    return false;
 }
 
 std::optional<GameMessage> GameMessage::Checked(std::vector<std::int32_t> ints) {
-    const std::u16string why = CheckLayout(ints[0], ints.data() + 2, ints.size() - 2);
-    if (!why.empty()) {
-        LOG_LINE(kLogFailure, u"GameMessage: 不正なメッセージを破棄しました[" + why + u"]");
+    if (!IsWellFormed(ints[0], ints.data() + 2, ints.size() - 2)) {
         return std::nullopt;
     }
     return GameMessage(std::move(ints));
@@ -265,7 +288,7 @@ GameMessage::ActionFields GameMessage::GetAction() const {
     ActionFields fields;
     fields.frame = f[0];
     fields.typingTime = f[1];
-    fields.realTime = f[2];
+    fields.realTime = ActionRealTimeOf(f);
     fields.keys.assign(f + 3, f + GetFieldCount());
     return fields;
 }
@@ -301,9 +324,9 @@ GameMessage::PlayerInfoFields GameMessage::GetPlayerInfo() const {
     PlayerInfoFields info;
     info.handicap = f[0];
     info.level = f[1];
-    if (count >= 3) {
+    if (const std::optional<int> methodId = PlayerInfoMethodOf(f, count)) {
         info.hasMethod = true;
-        info.methodId = f[2];
+        info.methodId = *methodId;
     }
     if (count >= 4) {
         info.hasHandicapTenths = true;
@@ -335,7 +358,11 @@ GameMessage::WordFields GameMessage::GetWord() const {
 
 std::u16string GameMessage::GetAddPlayerName() const {
     RequireKind(typeAddPlayer);
-    return ToWide(TakeBytes(GetFields(), GetFieldCount()), true);
+    return AddPlayerNameOf(GetFields(), GetFieldCount());
+}
+
+std::u16string GameMessage::AddPlayerNameOf(const std::int32_t* fields, std::size_t count) {
+    return ToWide(TakeBytes(fields, count), true);
 }
 
 void GameMessage::GameInfoFields::ApplyToRule(Rule& target) const {

@@ -143,6 +143,22 @@ public:
     static std::optional<GameMessage> FromFields(std::int32_t kind, std::vector<std::int32_t> fields);
     // Why a message of this kind and these fields is not well formed; empty when it is.
     static std::u16string CheckLayout(std::int32_t kind, const std::int32_t* fields, std::size_t count);
+    // CheckLayout as the readers above apply it: false, with the same failure line logged, for
+    // fields that are no well-formed message of the kind.
+    static bool IsWellFormed(std::int32_t kind, const std::int32_t* fields, std::size_t count);
+
+    // ---- Reading well-formed fields in place ----
+    // What the accessors below give, read straight from the fields of a well-formed message
+    // without building one (the replay list reads whole folders of replays this way).
+
+    // The player's name of a typeAddPlayer.
+    static std::u16string AddPlayerNameOf(const std::int32_t* fields, std::size_t count);
+    // The real-time delta of a typeAction, in milliseconds.
+    static int ActionRealTimeOf(const std::int32_t* fields) { return fields[2]; }
+    // The input method id of a typePlayerInfo; none for an older one that stops before it.
+    static std::optional<int> PlayerInfoMethodOf(const std::int32_t* fields, std::size_t count) {
+        return count >= 3 ? std::optional<int>(fields[2]) : std::nullopt;
+    }
 
     // ---- The message ----
 

@@ -4,10 +4,9 @@
 #include "common/foundation/CRC.h"
 #include "common/foundation/FileCoderCompress.h"
 #include "common/foundation/NamedLockGuard.h"
-#include "common/foundation/file_error.h"
 #include "common/version/PellumConst.h"
+#include "game/message/ReplayReader.h"
 
-#include <algorithm>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -24,36 +23,6 @@ public:
     }
 };
 
-// An output stream buffer that appends to a string and refuses every byte beyond `limit`.
-class BoundedSink final : public std::streambuf {
-public:
-    BoundedSink(std::string& target, std::size_t limit) : target_(target), limit_(limit) {}
-    bool Exceeded() const { return exceeded_; }
-
-protected:
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        const std::size_t room = limit_ - target_.size();
-        const std::size_t taken = std::min(room, static_cast<std::size_t>(count));
-        target_.append(bytes, taken);
-        if (taken < static_cast<std::size_t>(count)) {
-            exceeded_ = true;
-        }
-        return static_cast<std::streamsize>(taken);
-    }
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
-        }
-        const char byte = traits_type::to_char_type(c);
-        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
-    }
-
-private:
-    std::string& target_;
-    const std::size_t limit_;
-    bool exceeded_ = false;
-};
-
 void AppendBigEndian(std::string& bytes, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
     const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -68,28 +37,10 @@ void AppendLittleEndian(std::string& bytes, std::int32_t value) {
     bytes.append(b, 4);
 }
 
-std::int32_t BigEndianAt(const std::string& bytes, std::size_t at) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return static_cast<std::int32_t>(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
-                                     std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]});
-}
-
-std::int32_t LittleEndianAt(const std::string& bytes, std::size_t at) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    return static_cast<std::int32_t>(std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
-                                     std::uint32_t{b[1]} << 8 | std::uint32_t{b[0]});
-}
-
 // CRC-16/X-25 of the first `count` bytes.
 std::int32_t CheckValue(const std::string& bytes, std::size_t count) {
-    ViewBuffer view(bytes.data(), count);
-    std::istream stream(&view);
-    return CRC().Compute(stream);
+    return CRC().Compute(bytes.data(), count);
 }
-
-// Sizes of the file's parts.
-constexpr std::size_t kIntBytes = 4;
-constexpr std::size_t kRecordHeaderBytes = 12;
 
 } // namespace
 
@@ -145,60 +96,17 @@ void MessageHolder::Save(std::ostream& output) {
 }
 
 void MessageHolder::Load(std::istream& input, std::size_t maxContentBytes) {
-    std::string content;
-    {
-        BoundedSink sink(content, maxContentBytes);
-        std::ostream inflated(&sink);
-        try {
-            FileCoderCompress().Decode(input, inflated);
-        } catch (const FileCoder::exec_error&) {
-            if (sink.Exceeded()) {
-                throw file_error(kInvalidDataText);
-            }
-            throw;
-        }
-    }
+    ReplayReader reader;
+    reader.Inflate(input, maxContentBytes);
     started_ = false;
     position_ = 0;
-
-    const std::size_t size = content.size();
-    if (size < kIntBytes) {
-        throw file_error();
-    }
-    Version& version = PellumConst::GetInstance()->GetVersion();
-    const std::int32_t fileVersion = BigEndianAt(content, 0);
-    if (fileVersion > version.GetCurrentVersion()) {
-        throw file_error(kNewerVersionText);
-    }
-    version.LowerEffectiveVersion(fileVersion);
-
-    // Records follow until exactly the 4 bytes of the check value remain.
-    std::size_t at = kIntBytes;
-    while (size - at != kIntBytes) {
-        if (size - at < kRecordHeaderBytes) {
-            throw file_error();
+    reader.ReadVersion();
+    ReplayReader::Record record;
+    while (reader.Next(record)) {
+        // Well formed already: the reader has left out the records that are not.
+        if (std::optional<GameMessage> message = GameMessage::FromFields(
+                record.kind, std::vector<std::int32_t>(record.fields, record.fields + record.fieldCount))) {
+            records_.push_back(Record{record.senderId, std::move(*message)});
         }
-        const std::int32_t senderId = BigEndianAt(content, at);
-        const std::int32_t kind = BigEndianAt(content, at + 4);
-        const std::int32_t length = BigEndianAt(content, at + 8);
-        at += kRecordHeaderBytes;
-        if (length < 0 || length % 4 != 0) {
-            throw file_error(kInvalidDataText);
-        }
-        if (static_cast<std::size_t>(length) > size - at) {
-            throw file_error();
-        }
-        std::vector<std::int32_t> fields(static_cast<std::size_t>(length) / kIntBytes);
-        for (std::int32_t& field : fields) {
-            field = LittleEndianAt(content, at);
-            at += kIntBytes;
-        }
-        // A record that is no well-formed message is left out, as a received one would be.
-        if (std::optional<GameMessage> message = GameMessage::FromFields(kind, std::move(fields))) {
-            records_.push_back(Record{senderId, std::move(*message)});
-        }
-    }
-    if (BigEndianAt(content, size - kIntBytes) != CheckValue(content, size - kIntBytes)) {
-        throw file_error(kInvalidDataText);
     }
 }

@@ -17,8 +17,10 @@
 //   records      each: sender id, kind and L (int32 big-endian each), then the L bytes of the
 //                message's fields, every field int32 little-endian (the in-memory order)
 //   check value  int32, big-endian: CRC-16/X-25 of every byte before it (upper 16 bits zero)
-// There is no record count: the records end where exactly 4 bytes remain. The replay viewer
-// reads the same file with Load. The game records no sender id 0; playback takes it as the end.
+// There is no record count: the records end where no whole record header (12 bytes) is left.
+// The stored check value is then the next 4 bytes, which are the last 4 in a whole file (see Load
+// for the other tails). The replay viewer reads the same file with Load. The game records no
+// sender id 0; playback takes it as the end.
 //
 // Threads: Add may be called from any thread (the session's receive threads, the exec thread)
 // and takes the holder's lock "MessageHolder". Save takes it too, so a message arriving at
@@ -57,13 +59,20 @@ public:
     // Throws FileCoder::exec_error when the stream refuses a write.
     void Save(std::ostream& output);
 
-    // Reads a replay file and appends its records. A version above the build's own (203) is
-    // refused before any record is read; a lower version than the effective one lowers the
-    // effective version (PellumConst) for the rest of the run. A record whose kind or field
-    // layout is not that of a well-formed message is skipped (and logged), as a received one
-    // would be. Failures, after which the records read so far stay in the holder (the replay
-    // viewer shows them; the game refuses the file):
-    //   FileCoder::exec_error with zlib's text   the zlib stream is damaged or cut short
+    // Reads a replay file with ReplayReader and appends its records (the replay list reads its
+    // summaries with the same reader, so both take the same records from any file). A version
+    // above the build's own (203) is refused before any record is read; a lower version than the
+    // effective one lowers the effective version (PellumConst) for the rest of the run. A record
+    // whose kind or field layout is not that of a well-formed message is skipped (and logged), as
+    // a received one would be. A zlib stream cut short is read as far as it goes; its content is
+    // then judged like any other. After the last record (where fewer than 12 bytes are left):
+    //   0 to 3 bytes    "File Error."
+    //   4 to 7 bytes    the first 4 are the stored check value, compared with the CRC of the
+    //                   whole content but its last 4 bytes
+    //   8 to 11 bytes   "File Error."
+    // Failures, after which the records read so far stay in the holder (the replay viewer shows
+    // them; the game refuses the file):
+    //   FileCoder::exec_error with zlib's text   the zlib stream is damaged
     //   file_error "File Error."                 the content ends where a version, a record
     //                                            header or a record's fields should be
     //   file_error kNewerVersionText             the version is above 203

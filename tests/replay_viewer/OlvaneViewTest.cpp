@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -159,6 +160,44 @@ TEST_F(OlvaneViewTest, RowsShowEveryReplayInNameOrder) {
     EXPECT_EQ(row->text(6).toStdU16String(), u"");
     EXPECT_EQ(Row(*view, u"Zeta.qp")->text(4).toStdU16String(), u"ひとり(50音かな)");
     EXPECT_EQ(Row(*view, u"ｂ.qp")->text(3).toStdU16String(), u"0 秒");
+}
+
+// The loader reads on several threads, so rows arrive in any order; rows that the sort holds
+// equal (names differing in case or width only) still stand in the order the walk meets their
+// files, in either direction of the name sort.
+TEST_F(OlvaneViewTest, RowsTheSortHoldsEqualStandInTheWalksOrderWhateverOrderTheyArriveIn) {
+    auto view = Loaded();
+    const auto arrive = [&](std::initializer_list<std::u16string> names) {
+        for (const std::u16string& name : names) {
+            ReplaySummary row;
+            row.name = name;
+            emit view->GetLoader().RowFound(view->GetLoader().GetGeneration(), row);
+        }
+        QApplication::processEvents();
+    };
+    // The rows of the list among `names`, in list order.
+    const auto rowsAmong = [&](std::initializer_list<std::u16string> names) {
+        std::vector<std::u16string> rows;
+        for (const std::u16string& text : Column(*view, 0)) {
+            if (std::find(names.begin(), names.end(), text) != names.end()) {
+                rows.push_back(text);
+            }
+        }
+        return rows;
+    };
+    // The walk lists "X.qp", "x.qp" (the same ignoring case: exact text next), then "Ｘ.qp"; and
+    // the folder "SUB" before "sub", where "sub/a.qp" already is.
+    arrive({u"Ｘ.qp", u"x.qp", u"X.qp", u"SUB/a.qp"});
+    EXPECT_EQ(rowsAmong({u"X.qp", u"x.qp", u"Ｘ.qp"}),
+              (std::vector<std::u16string>{u"X.qp", u"x.qp", u"Ｘ.qp"}));
+    EXPECT_EQ(rowsAmong({u"sub/a.qp", u"SUB/a.qp"}), (std::vector<std::u16string>{u"SUB/a.qp", u"sub/a.qp"}));
+
+    QHeaderView* header = view->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    arrive({u"Ｙ.qp", u"y.qp", u"Y.qp"});
+    EXPECT_EQ(rowsAmong({u"Y.qp", u"y.qp", u"Ｙ.qp"}),
+              (std::vector<std::u16string>{u"Y.qp", u"y.qp", u"Ｙ.qp"}));
 }
 
 TEST_F(OlvaneViewTest, HeaderClicksSortAndLaterRowsFollowTheSort) {
@@ -386,8 +425,9 @@ TEST_F(OlvaneViewTest, YesDeletesTheFilesAndTheListFollowsWhatReallyHappened) {
 }
 
 TEST_F(OlvaneViewTest, RowsArrivingWhileDeleteAsksDoNotChangeWhatIsDeleted) {
-    // The folder lists "z.qp" before "ｂ.qp" (full-width b), but the list shows ｂ (B) first: the
-    // row that arrives while the question is open goes in front of the selected one.
+    // Two replays, read in no fixed order: the load is held at the first that arrives, which is
+    // selected, and the list is sorted so that the other, arriving while the question is open,
+    // goes in front of it.
     Put(game_.Replay() / "z.qp", "");
     Put(game_.Replay() / "ｂ.qp", "");
     for (const char* name : {"game.qp", "other.qp", "sub/a.qp", "sub/b.qp"}) {
@@ -401,15 +441,23 @@ TEST_F(OlvaneViewTest, RowsArrivingWhileDeleteAsksDoNotChangeWhatIsDeleted) {
         QApplication::processEvents();
         return view->topLevelItemCount() == 1;
     }));
-    Select(*view, {u"z.qp"});
+    const std::u16string first = Column(*view, 0).front();
+    const std::u16string second = first == u"z.qp" ? u"ｂ.qp" : u"z.qp";
+    if (first == u"ｂ.qp") {
+        // By name, descending: z before ｂ (B).
+        QHeaderView* header = view->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    }
+    Select(*view, {first});
     held.Release();
-    ASSERT_TRUE(WaitUntil([&] { return !view->GetLoader().IsRunning(); })); // ｂ.qp waits in the queue
+    ASSERT_TRUE(WaitUntil([&] { return !view->GetLoader().IsRunning(); })); // the second waits in the queue
     MessageBoxes boxes(QMessageBox::Yes);
     view->OnDelete();
-    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"'z.qp'を削除しますか？"});
-    EXPECT_EQ(Column(*view, 0), std::vector<std::u16string>{u"ｂ.qp"});
-    EXPECT_FALSE(std::filesystem::exists(InReplay("z.qp")));
-    EXPECT_TRUE(std::filesystem::exists(InReplay("ｂ.qp")));
+    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"'" + first + u"'を削除しますか？"});
+    EXPECT_EQ(Column(*view, 0), std::vector<std::u16string>{second});
+    EXPECT_FALSE(std::filesystem::exists(InReplay(ToUtf8(first))));
+    EXPECT_TRUE(std::filesystem::exists(InReplay(ToUtf8(second))));
 }
 
 TEST_F(OlvaneViewTest, TheDeleteKeyWithoutSelectionDoesNothing) {

@@ -8,51 +8,61 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <vector>
 
 using namespace replay_fixture;
 
 namespace {
 
-// Collects the rows and the end of one loader's scans on the test's thread (queued, as the list
-// takes them).
+// Collects the rows and the ends of one loader's scans where they are emitted, on the scan's
+// threads (the list takes them queued; here no Qt event crosses threads, so ThreadSanitizer sees
+// every hand-over the loader makes).
 class Collector {
 public:
     explicit Collector(ReplayLoader& loader) {
         QObject::connect(
             &loader, &ReplayLoader::RowFound, &context_,
-            [this](quint64 generation, const ReplaySummary& summary) { rows[generation].push_back(summary); },
-            Qt::QueuedConnection);
+            [this](quint64 generation, const ReplaySummary& summary) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                rows_[generation].push_back(summary);
+            },
+            Qt::DirectConnection);
         QObject::connect(
             &loader, &ReplayLoader::Finished, &context_,
-            [this](quint64 generation) { finished.push_back(generation); }, Qt::QueuedConnection);
+            [this](quint64 generation) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                finished_.push_back(generation);
+            },
+            Qt::DirectConnection);
     }
-    // Handles queued signals until scan `generation` has ended.
+    // Waits until scan `generation` has ended.
     bool WaitForEnd(quint64 generation) {
         return WaitUntil([&] {
-            QCoreApplication::processEvents();
-            return std::find(finished.begin(), finished.end(), generation) != finished.end();
+            std::lock_guard<std::mutex> lock(mutex_);
+            return std::find(finished_.begin(), finished_.end(), generation) != finished_.end();
         });
     }
-    std::map<std::u16string, ReplaySummary> Rows(quint64 generation) const {
+    // Every row of scan `generation`, in the order they came.
+    std::vector<ReplaySummary> RowList(quint64 generation) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return rows_[generation];
+    }
+    std::map<std::u16string, ReplaySummary> Rows(quint64 generation) {
         std::map<std::u16string, ReplaySummary> byName;
-        const auto found = rows.find(generation);
-        if (found != rows.end()) {
-            for (const ReplaySummary& row : found->second) {
-                byName[row.name] = row;
-            }
+        for (const ReplaySummary& row : RowList(generation)) {
+            byName[row.name] = row;
         }
         return byName;
     }
 
-    std::map<quint64, std::vector<ReplaySummary>> rows;
-    std::vector<quint64> finished;
-
 private:
+    std::mutex mutex_;
+    std::map<quint64, std::vector<ReplaySummary>> rows_;
+    std::vector<quint64> finished_;
     QObject context_;
 };
 
@@ -105,6 +115,33 @@ TEST(ReplayLoader, ListsEveryReplayOfTheTreeWhateverTheCaseOfItsExtension) {
     EXPECT_FALSE(loader.IsRunning());
 }
 
+// Read on several threads, every replay of a larger folder arrives exactly once, with its own
+// players and time.
+TEST(ReplayLoader, EveryReplayArrivesOnceWithItsOwnSummary) {
+    TempDir dir;
+    constexpr int kFiles = 240;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "day" + std::to_string(i % 3) + "/" + std::to_string(i) + ".qp";
+        Put(dir.Path() / name,
+            ReplayFile({{i + 1, FromUtf8("P" + std::to_string(i)), i % 5, {1000 * i, 500}}}));
+    }
+    ReplayLoader loader;
+    Collector collector(loader);
+    loader.Start(FromUtf8(dir.Path().string()));
+    ASSERT_TRUE(collector.WaitForEnd(1));
+    ASSERT_EQ(collector.RowList(1).size(), static_cast<std::size_t>(kFiles));
+    const auto rows = collector.Rows(1);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kFiles)); // no name twice
+    for (int i = 0; i < kFiles; ++i) {
+        const std::u16string name = FromUtf8("day" + std::to_string(i % 3) + "/" + std::to_string(i) + ".qp");
+        const ReplaySummary& row = rows.at(name);
+        ASSERT_EQ(row.players.size(), 1u) << i;
+        EXPECT_EQ(row.players[0],
+                  FromUtf8("P" + std::to_string(i)) + u"(" + ReplaySummary::InputMethodName(i % 5) + u")");
+        EXPECT_EQ(row.totalMs, 1000 * i + 500) << i;
+    }
+}
+
 TEST(ReplayLoader, AMissingFolderGivesNoRows) {
     TempDir dir;
     ReplayLoader loader;
@@ -117,12 +154,15 @@ TEST(ReplayLoader, AMissingFolderGivesNoRows) {
 TEST(ReplayLoader, ACancelledScanStopsBeforeTheNextFileAndTheNextScanReadsAll) {
     TempDir dir;
     const std::string replay = ReplayFile(TwoPlayers());
-    for (const char* name : {"a.qp", "b.qp", "sub/c.qp", "sub/d.qp", "e.qp"}) {
-        Put(dir.Path() / name, replay);
+    // More files than wait for the readers at a time: the walk waits for room when the end is
+    // asked for.
+    constexpr int kFiles = 100;
+    for (int i = 0; i < kFiles; ++i) {
+        Put(dir.Path() / (i % 2 == 0 ? "" : "sub") / (std::to_string(i) + ".qp"), replay);
     }
     ReplayLoader loader;
     Collector collector(loader);
-    // Asked to end from its own thread when it has found its first replay.
+    // Asked to end from the emitting thread when the first replay is found; no row follows.
     QObject::connect(
         &loader, &ReplayLoader::RowFound, &loader,
         [&](quint64 generation, const ReplaySummary&) {
@@ -134,11 +174,11 @@ TEST(ReplayLoader, ACancelledScanStopsBeforeTheNextFileAndTheNextScanReadsAll) {
     const std::u16string folder = FromUtf8(dir.Path().string());
     loader.Start(folder);
     ASSERT_TRUE(collector.WaitForEnd(1));
-    EXPECT_EQ(collector.Rows(1).size(), 1u);
+    EXPECT_EQ(collector.RowList(1).size(), 1u);
 
     loader.Start(folder);
     ASSERT_TRUE(collector.WaitForEnd(2));
-    EXPECT_EQ(collector.Rows(2).size(), 5u);
+    EXPECT_EQ(collector.RowList(2).size(), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(loader.GetGeneration(), 2u);
 }
 

@@ -5,6 +5,7 @@
 #include "common/foundation/DiskFile.h"
 #include "common/version/PellumConst.h"
 #include "platform/Utf8.h"
+#include "platform/myexception.h"
 #include "tests/replay_viewer/ReplayFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,7 +149,8 @@ TEST_F(ReplaySummaryTest, DamagedFilesShowWhatCouldBeRead) {
     } cases[] = {
         {"a check value that differs", Compress(wrongCheck), 2, 61500},
         {"cut inside the last record", Compress(content.substr(0, content.size() - 6)), 2, 59000},
-        {"cut zlib stream", good.substr(0, good.size() / 2), 0, 0},
+        {"zlib's checksum missing its last byte", good.substr(0, good.size() - 1), 2, 61500},
+        {"zlib stream cut within its first bytes", good.substr(0, 3), 0, 0},
         {"a newer version", Compress(newer), 0, 0},
         {"not zlib at all", "QP replay?", 0, 0},
         {"one byte", "x", 0, 0},
@@ -157,6 +160,51 @@ TEST_F(ReplaySummaryTest, DamagedFilesShowWhatCouldBeRead) {
         const ReplaySummary summary = Summarize("damaged.qp", c.bytes);
         EXPECT_EQ(summary.players.size(), c.players) << c.what;
         EXPECT_EQ(summary.totalMs, c.totalMs) << c.what;
+    }
+}
+
+// The summary reads the records in place; a holder filled by MessageHolder::Load and read with
+// ReadRecords must come to the same players and time for every file, whole or damaged: cut at
+// every length of its zlib stream and of its content, with every byte of its content changed in
+// turn, with records that are no messages. One reader serves every file, as on a loader thread.
+TEST_F(ReplaySummaryTest, ReadingInPlaceGivesWhatTheHolderGivesForEveryDamage) {
+    const std::string good = ReplayFile(TwoPlayers());
+    const std::string content = Inflate(good);
+    std::vector<std::pair<std::string, std::string>> files; // what, bytes
+    for (std::size_t cut = 0; cut <= good.size(); ++cut) {
+        files.emplace_back("zlib stream cut at " + std::to_string(cut), good.substr(0, cut));
+    }
+    for (std::size_t cut = 0; cut <= content.size(); ++cut) {
+        files.emplace_back("content cut at " + std::to_string(cut), Compress(content.substr(0, cut)));
+    }
+    for (std::size_t at = 0; at < content.size(); ++at) {
+        std::string changed = content;
+        changed[at] = static_cast<char>(changed[at] ^ (at % 2 == 0 ? 0x01 : 0x80));
+        files.emplace_back("content byte " + std::to_string(at) + " changed", Compress(changed));
+    }
+    std::string foreign = content.substr(0, content.size() - 4);
+    foreign += std::string("\0\0\0\x65\0\0\0\x09\0\0\0\x04\0\0\0\0", 16); // a record of kind 9
+    files.emplace_back("a record of no known kind", Compress(foreign + content.substr(content.size() - 4)));
+    files.emplace_back("a bigger replay after the others",
+                       ReplayFile({{3, u"Long", 4, std::vector<int>(3000, 7)}, {4, u"Short", 1, {5}}}));
+    files.emplace_back("the replay itself again", good);
+
+    ReplayReader reader;
+    for (const auto& [what, bytes] : files) {
+        Put(dir_.Path() / "r.qp", bytes);
+        DiskFile file(FromUtf8(dir_ / "r.qp"));
+        const ReplaySummary inPlace = ReplaySummary::FromFile(file, FromUtf8(dir_.Path().string()), reader);
+
+        MessageHolder holder;
+        std::istringstream in(bytes);
+        try {
+            holder.Load(in);
+        } catch (const myexception&) {
+        }
+        ReplaySummary fromHolder;
+        fromHolder.ReadRecords(holder);
+        EXPECT_EQ(inPlace.players, fromHolder.players) << what;
+        EXPECT_EQ(inPlace.totalMs, fromHolder.totalMs) << what;
     }
 }
 

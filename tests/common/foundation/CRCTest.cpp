@@ -1,8 +1,9 @@
-// CRC-16/X-25 over streams.
+// CRC-16/X-25 over streams and over bytes in memory.
 #include "common/foundation/CRC.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 namespace {
@@ -43,6 +44,35 @@ TEST(CRC, StaysWithinSixteenBits) {
             EXPECT_GE(v, 0);
             EXPECT_LE(v, 0xFFFF);
         }
+    }
+}
+
+// The block form (several bytes a step) gives the stream form's value for every length and every
+// start within a buffer (the tail of fewer than eight bytes, unaligned starts), and the
+// catalogue's check values.
+TEST(CRC, BytesInMemoryGiveTheStreamsValue) {
+    CRC crc;
+    const struct {
+        const char* text;
+        int value;
+    } checks[] = {{"", 0}, {"123456789", 0x906E}, {"abc", 0x9E25}};
+    for (const auto& c : checks) {
+        EXPECT_EQ(crc.Compute(c.text, std::char_traits<char>::length(c.text)), c.value) << c.text;
+    }
+
+    std::mt19937 random(20240611);
+    std::string bytes(70000, '\0');
+    for (char& b : bytes) {
+        b = static_cast<char>(random() & 0xFF);
+    }
+    for (std::size_t start = 0; start < 9; ++start) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            EXPECT_EQ(crc.Compute(bytes.data() + start, size), Crc(bytes.substr(start, size)))
+                << start << " " << size;
+        }
+    }
+    for (std::size_t size : {std::size_t(4095), std::size_t(65536), bytes.size() - 3}) {
+        EXPECT_EQ(crc.Compute(bytes.data() + 3, size), Crc(bytes.substr(3, size))) << size;
     }
 }
 

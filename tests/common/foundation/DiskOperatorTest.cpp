@@ -213,6 +213,63 @@ TEST(DiskOperator, WalkingNeverFollowsALinkToAFolder) {
     EXPECT_EQ(TempDir::ReadFile(dir / "outside/precious"), "keep");
 }
 
+// Listing one level at a time gives each level of the tree: the same entries in the same order,
+// with their information, by the same rules for links; a directory comes without its entries.
+TEST(DiskOperator, OneLevelIsTheTreesLevel) {
+    TempDir dir;
+    fs::create_directories(dir / "tree/Sub/deeper");
+    TempDir::WriteFile(dir / "tree/b.qp", "12345");
+    TempDir::WriteFile(dir / "tree/A.txt", "");
+    TempDir::WriteFile(dir / "tree/Sub/c.qp", "abc");
+    TempDir::WriteFile(dir / "tree/Sub/deeper/d.QP", "d");
+    TempDir::WriteFile(dir / "target.txt", "linked");
+    SetWriteTime(dir / "tree/b.qp", 2007, 3, 15, 9, 30, 5);
+    fs::create_directory_symlink(dir.Path(), dir / "tree/Sub/loop");
+    fs::create_symlink(dir / "target.txt", dir / "tree/link.qp");
+    fs::create_symlink(dir / "nowhere", dir / "tree/dangling.qp");
+
+    DiskOperator disk;
+    DiskDirectory listing;
+    ASSERT_EQ(disk.GetTree(U(dir / "tree"), listing, u"*.*"), 1);
+    // Every directory of the tree, listed alone, as the tree lists it.
+    std::vector<const DiskDirectory*> pending = {&AsDirectory(*listing.children[0])};
+    int levels = 0;
+    while (!pending.empty()) {
+        const DiskDirectory& inTree = *pending.back();
+        pending.pop_back();
+        ++levels;
+        DiskDirectory alone(inTree.GetName());
+        ASSERT_EQ(disk.GetLevel(inTree.GetName(), alone, u"*.*"), 1) << ToUtf8(inTree.GetName());
+        EXPECT_EQ(Names(alone), Names(inTree));
+        ASSERT_EQ(alone.children.size(), inTree.children.size());
+        for (std::size_t i = 0; i < alone.children.size(); ++i) {
+            const DiskItem& a = *alone.children[i];
+            const DiskItem& t = *inTree.children[i];
+            EXPECT_EQ(a.kind, t.kind) << ToUtf8(a.GetName());
+            EXPECT_EQ(a.size, t.size) << ToUtf8(a.GetName());
+            EXPECT_EQ(a.lastWriteTime, t.lastWriteTime) << ToUtf8(a.GetName());
+            if (t.kind == DiskItem::kDirectory) {
+                EXPECT_TRUE(AsDirectory(a).children.empty());
+                pending.push_back(&AsDirectory(t));
+            }
+        }
+    }
+    EXPECT_EQ(levels, 3);
+
+    // The pattern, as for the tree's top level.
+    DiskDirectory qp;
+    disk.GetLevel(U(dir / "tree"), qp, u"*.QP");
+    EXPECT_EQ(Names(qp), (std::vector<std::string>{dir / "tree/b.qp", dir / "tree/link.qp"}));
+    EXPECT_EQ(qp.children[1]->size, 6u) << "a link to a file is listed as the file";
+
+    // Nothing for a path that is no directory.
+    for (const std::string& path : {dir / "missing", dir / "tree/b.qp"}) {
+        DiskDirectory none;
+        EXPECT_EQ(disk.GetLevel(U(path), none, u"*.*"), -1) << path;
+        EXPECT_TRUE(none.children.empty());
+    }
+}
+
 TEST(DiskOperator, DeletesAndCopiesTrees) {
     TempDir dir;
     fs::create_directories(dir / "src/a/b");

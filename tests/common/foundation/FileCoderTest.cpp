@@ -46,16 +46,13 @@ std::string Decode(FileCoder& coder, const std::string& bytes) {
     return out.str();
 }
 
-std::u16string DecodeError(const std::string& bytes, std::string* written = nullptr) {
+std::u16string DecodeError(const std::string& bytes) {
     FileCoderCompress coder;
     std::istringstream in(bytes);
     std::ostringstream out;
     try {
         coder.Decode(in, out);
     } catch (const FileCoder::exec_error& e) {
-        if (written != nullptr) {
-            *written = out.str();
-        }
         return e.what();
     }
     return u"(no error)";
@@ -195,18 +192,6 @@ TEST(FileCoderCompress, DamagedStreamsFail) {
     EXPECT_EQ(DecodeError("not a zlib stream"), u"incorrect header check");
     EXPECT_EQ(Decode(coder, ""), ""); // an empty input is an empty file, not a damaged one
 
-    // Cut anywhere: the input ends before the stream does. What was inflated stays written.
-    for (std::size_t cut : {std::size_t(1), std::size_t(2), std::size_t(100), packed.size() / 2,
-                            packed.size() - 5, packed.size() - 1}) {
-        std::string written;
-        EXPECT_EQ(DecodeError(packed.substr(0, cut), &written), u"buffer error") << cut;
-        EXPECT_EQ(written, data.substr(0, written.size())) << cut;
-    }
-    const std::string small = Encode(coder, "abc");
-    for (std::size_t cut = 1; cut < small.size(); ++cut) {
-        EXPECT_EQ(DecodeError(small.substr(0, cut)), u"buffer error") << cut;
-    }
-
     // Changed bytes: the header, the deflate data, the checksum.
     struct {
         std::size_t position;
@@ -233,6 +218,45 @@ TEST(FileCoderCompress, DamagedStreamsFail) {
     coder.Decode(in, out);
     EXPECT_EQ(out.str(), data);
     EXPECT_TRUE(in.eof());
+}
+
+// A stream cut short is no failure of the decoder: it writes what the bytes it got inflate to and
+// returns normally; once only the checksum (or a part of it) is missing, that is every byte.
+TEST(FileCoderCompress, ACutStreamGivesWhatItHolds) {
+    const std::string data = Sample(200000, 5);
+    FileCoderCompress coder;
+    const std::string packed = Encode(coder, data);
+    const std::string small = Encode(coder, "abc");
+    const struct {
+        const std::string& whole;
+        std::string original;
+        std::size_t cut;
+        bool complete; // all the data comes out
+    } cases[] = {
+        {packed, data, 1, false},
+        {packed, data, 2, false},
+        {packed, data, 100, false},
+        {packed, data, packed.size() / 2, false},
+        {packed, data, packed.size() - 4, true}, // the checksum missing
+        {packed, data, packed.size() - 1, true}, // its last byte missing
+        {small, "abc", 1, false},
+        {small, "abc", 2, false},
+        {small, "abc", small.size() - 4, true},
+        {small, "abc", small.size() - 1, true},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.whole.substr(0, c.cut));
+        std::ostringstream out;
+        EXPECT_NO_THROW(coder.Decode(in, out)) << c.cut;
+        EXPECT_TRUE(in.eof()) << c.cut;
+        const std::string written = out.str();
+        EXPECT_EQ(written, c.original.substr(0, written.size())) << c.cut;
+        if (c.complete) {
+            EXPECT_EQ(written, c.original) << c.cut;
+        } else {
+            EXPECT_LT(written.size(), c.original.size()) << c.cut;
+        }
+    }
 }
 
 // An output stream that refuses every byte after the first `limit`.

@@ -238,9 +238,6 @@ TEST_F(MessageHolderTest, DamagedContentFailsKeepingTheRecordsReadBefore) {
         {"empty content", "", fileError, 0},
         {"version cut short", version.substr(0, 3), fileError, 0},
         {"version without check value", version, fileError, 0},
-        {"record header cut after the sender", version + good + BigEndian(1) + BigEndian(0).substr(0, 2),
-         fileError, 2},
-        {"length missing", version + good + header, fileError, 2},
         {"fields end early", version + good + header + BigEndian(12) + LittleEndian(1), fileError, 2},
         {"length reaching past the end",
          WithCheck(version + good + header + BigEndian(400) + LittleEndian(1)), fileError, 2},
@@ -249,13 +246,48 @@ TEST_F(MessageHolderTest, DamagedContentFailsKeepingTheRecordsReadBefore) {
          invalid, 2},
         {"check value differs", version + good + BigEndian(Crc16X25(version + good) ^ 1), invalid, 2},
         {"a field byte changed", flippedField, invalid, 3},
-        {"check value cut short", version + good + BigEndian(Crc16X25(version + good)).substr(0, 3),
-         fileError, 2},
     };
     for (const auto& c : cases) {
         MessageHolder holder;
         EXPECT_EQ(LoadText(holder, Compress(c.content)), c.text) << c.name;
         EXPECT_EQ(Drain(holder).size(), c.kept) << c.name;
+    }
+}
+
+// What follows the last whole record, by its length: 4 to 7 bytes begin with the stored check
+// value, which is compared with the CRC of the whole content but its last 4 bytes; any other
+// length is no check value at all.
+TEST_F(MessageHolderTest, TheBytesAfterTheLastRecordDecide) {
+    const std::string records = BigEndian(203) + Record(1, 4, {0x61}) + Record(1, 5, {});
+    // The check value that a content of `extra` bytes more than its 4 check bytes needs: those
+    // first bytes of the check value are zeros (its upper 16 bits).
+    const auto checkFor = [&](std::size_t extra) {
+        return BigEndian(Crc16X25(records + std::string(extra, '\0')));
+    };
+    const std::string written = BigEndian(Crc16X25(records)); // what the writer stores
+
+    const char* const fileError = "File Error.";
+    const char* const invalid = "リプレイデータが不正です。";
+    const struct {
+        const char* name;
+        std::string tail;
+        const char* text; // empty: loads
+    } cases[] = {
+        {"0 bytes", "", fileError},
+        {"3 bytes", written.substr(0, 3), fileError},
+        {"4 bytes", written, ""},
+        {"4 bytes that differ", BigEndian(Crc16X25(records) ^ 1), invalid},
+        {"5 bytes that fit", checkFor(1) + "x", ""},
+        {"6 bytes that fit", checkFor(2) + "xy", ""},
+        {"6 bytes, a sender and half a kind", BigEndian(1) + BigEndian(0).substr(0, 2), invalid},
+        {"7 bytes: the written check value and 3 more", written + "xyz", invalid},
+        {"8 bytes: a sender and a kind", BigEndian(1) + BigEndian(0), fileError},
+        {"11 bytes: a length cut short", BigEndian(1) + BigEndian(0) + BigEndian(8).substr(0, 3), fileError},
+    };
+    for (const auto& c : cases) {
+        MessageHolder holder;
+        EXPECT_EQ(LoadText(holder, Compress(records + c.tail)), c.text) << c.name;
+        EXPECT_EQ(Drain(holder).size(), 2u) << c.name;
     }
 }
 
@@ -281,8 +313,11 @@ TEST_F(MessageHolderTest, DamagedZlibStreamFailsWithZlibsText) {
     }
     const std::string file = SaveToString(holder);
 
-    // Every single flipped byte of the stored file is caught by zlib (header check, stream
-    // structure or the Adler-32 at its end).
+    // No single flipped byte of the stored file loads. Most are caught by zlib (header check,
+    // stream structure or the Adler-32 at its end), before any record is taken. A flip that makes
+    // the deflate data run on past the end of the file looks to zlib like a file cut short: the
+    // content then fails the file's own checks (its length or its check value).
+    int caughtByZlib = 0;
     for (std::size_t at = 0; at < file.size(); ++at) {
         std::string damaged = file;
         damaged[at] ^= 0x10;
@@ -292,15 +327,52 @@ TEST_F(MessageHolderTest, DamagedZlibStreamFailsWithZlibsText) {
             loaded.Load(in);
             ADD_FAILURE() << "byte " << at << " loaded";
         } catch (const FileCoder::exec_error& e) {
+            ++caughtByZlib;
             EXPECT_NE(e.what()[0], u'\0') << at;
+            EXPECT_TRUE(Drain(loaded).empty()) << at;
+        } catch (const file_error& e) {
+            const std::string text = ToUtf8(e.what());
+            EXPECT_TRUE(text == "File Error." || text == "リプレイデータが不正です。") << at << ": " << text;
         }
-        EXPECT_TRUE(Drain(loaded).empty()) << at;
     }
+    EXPECT_GT(caughtByZlib, static_cast<int>(file.size()) / 2);
     std::string lastFlipped = file;
     lastFlipped.back() ^= 0x01;
     MessageHolder loaded;
     EXPECT_EQ(LoadText(loaded, lastFlipped), "incorrect data check");
-    EXPECT_EQ(LoadText(loaded, file.substr(0, file.size() / 2)), "buffer error");
+}
+
+// A file cut short is read as far as its zlib stream goes. Without (a part of) zlib's own
+// checksum at its end the content is whole and the replay loads; cut inside the records, the
+// content fails the file's own checks and the records before the cut stay.
+TEST_F(MessageHolderTest, ACutFileIsReadAsFarAsItGoes) {
+    MessageHolder holder;
+    holder.Add(1, GameMessage::BuildAddPlayer(u"player"));
+    for (int frame = 0; frame < 300; ++frame) {
+        holder.Add(1, Action(frame, 16, 16, {0x1E + frame % 7}));
+    }
+    const std::string file = SaveToString(holder);
+    const std::vector<Entry> all = Drain(holder);
+
+    for (std::size_t missing : {1u, 4u}) {
+        MessageHolder loaded;
+        EXPECT_EQ(LoadText(loaded, file.substr(0, file.size() - missing)), "") << missing;
+        const std::vector<Entry> records = Drain(loaded);
+        ASSERT_EQ(records.size(), all.size()) << missing;
+        EXPECT_EQ(records.back().message, all.back().message) << missing;
+    }
+    for (std::size_t kept : {file.size() / 4, file.size() / 2}) {
+        MessageHolder loaded;
+        const std::string text = LoadText(loaded, file.substr(0, kept));
+        EXPECT_TRUE(text == "File Error." || text == "リプレイデータが不正です。") << kept << ": " << text;
+        const std::vector<Entry> records = Drain(loaded);
+        EXPECT_GT(records.size(), 0u) << kept;
+        ASSERT_LT(records.size(), all.size()) << kept;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].sender, all[i].sender) << kept << " " << i;
+            EXPECT_EQ(records[i].message, all[i].message) << kept << " " << i;
+        }
+    }
 }
 
 TEST_F(MessageHolderTest, InflatedSizeIsBounded) {

@@ -216,27 +216,43 @@ TEST_F(QuellanReplay, ARecordedRoundPlaysBackTwiceToItsResultsAndKeepsNoRecords)
     EXPECT_EQ(saveReplay, u"1");
     EXPECT_EQ(replayName, u"replay\\replay.qp");
 
-    // Played twice with no input: the file alone on the command line, as the replay viewer
-    // starts it. Each run ends by itself when the records run out.
-    for (const char* run : {"quellan-replay-1", "quellan-replay-2"}) {
+    // A copy that lost the last byte of the file (a byte of zlib's own checksum): its records and
+    // their check value are whole, so it plays like the file itself.
+    const std::filesystem::path cut = game_.Path() / "cut.qp";
+    const std::string replayBytes = TempDir::ReadFile(replay.string());
+    TempDir::WriteFile(cut.string(), replayBytes.substr(0, replayBytes.size() - 1));
+
+    // Played twice with no input, and the cut copy once: the file alone on the command line, as
+    // the replay viewer starts it. Each run ends by itself when the records run out.
+    const struct {
+        const char* run;
+        std::filesystem::path file;
+        const char* title;
+    } runs[] = {
+        {"quellan-replay-1", replay, "^replay\\.qp - Quellan$"},
+        {"quellan-replay-2", replay, "^replay\\.qp - Quellan$"},
+        {"quellan-replay-cut", cut, "^cut\\.qp - Quellan$"},
+    };
+    for (const auto& [run, file, title] : runs) {
         SCOPED_TRACE(run);
         const std::string output = QUELLAN_BINARY_DIR "/xvfb/" + std::string(run) + ".out";
         std::filesystem::remove(output);
-        auto quellan = display_.Start({quellanPath, replay.string(), "/debug"}, startFolder, output);
+        auto quellan = display_.Start({quellanPath, file.string(), "/debug"}, startFolder, output);
         ASSERT_TRUE(quellan->Started()) << quellan->Failure();
         // The window is titled after the file.
-        const std::string window = xdotool_.WaitForWindow("^replay\\.qp - Quellan$");
+        const std::string window = xdotool_.WaitForWindow(title);
         EXPECT_FALSE(window.empty()) << TempDir::ReadFile(output);
         const std::string log = (game_.Path() / "Quellan.log").string();
-        if (!window.empty() && run == std::string("quellan-replay-1") &&
+        if (!window.empty() && run != std::string("quellan-replay-2") &&
             WaitUntil([&] { return LogHolds(log, u"1 文字成功"); }, std::chrono::seconds(30))) {
-            EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-replay.png", window));
+            const std::string shot = run == std::string("quellan-replay-1") ? "quellan-replay" : run;
+            EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/" + shot + ".png", window));
         }
         const std::optional<int> exit = quellan->WaitForExit(std::chrono::seconds(120));
         const std::string kept = KeepLog(game_.Path(), std::string(run) + ".log");
         ASSERT_EQ(exit, 0) << TempDir::ReadFile(output);
 
-        EXPECT_TRUE(LogHolds(kept, u"Application: Replay 開始[" + FromUtf8(replay.string()) + u"]"));
+        EXPECT_TRUE(LogHolds(kept, u"Application: Replay 開始[" + FromUtf8(file.string()) + u"]"));
         const Play played = PlayOf(kept, names);
         EXPECT_EQ(played.events, recorded.events);
         for (const std::u16string& name : names) {
@@ -274,9 +290,10 @@ TEST_F(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
     ASSERT_TRUE(SetupTextCodes());
     const int version = PellumConst::GetInstance()->GetVersion().GetVersion();
     // A playable replay with one byte of its records changed: the check value no longer fits.
+    const std::string playable = ReplayOfVersion(version, version);
     std::string changed;
     {
-        std::istringstream in(ReplayOfVersion(version, version));
+        std::istringstream in(playable);
         std::ostringstream content;
         FileCoderCompress().Decode(in, content);
         std::string bytes = content.str();
@@ -297,6 +314,8 @@ TEST_F(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
         {"missing", "", 1},
         // "リプレイデータが不正です。"
         {"a byte changed", changed, 1},
+        // "File Error." or "リプレイデータが不正です。": the records end inside the content.
+        {"cut inside its records", playable.substr(0, playable.size() / 2), 1},
         // The refusal of the version, then "アプリケーションを終了します。".
         {"recorded with version 202", ReplayOfVersion(202, 202), 2},
     };
