@@ -793,6 +793,9 @@ TEST(SessionPeer, ARealJoinerGetsInWhileSixteenLinksTrickleTheirHellos) {
     SessionOptions options = TestOptions();
     options.handshakeTimeout = defaults.handshakeTimeout;
     options.joinTimeout = 60000;
+    // The host's clock stands still for seconds of real time (longer on a busy machine), and with
+    // it the host's keep-alives: the joiners, on real time, must not take it for silent.
+    options.silenceTimeout = 600000;
     LogCapture log;
     platform::VirtualClock clock;
     SessionTestPeer host(options, u"host", clock);
