@@ -33,7 +33,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 // Target frames per second of the draw and exec loops, process-wide, 60 at start. Any thread may
@@ -145,7 +144,8 @@ private:
     void WaitForLoop(platform::Thread& thread, std::atomic<bool>& running, const std::u16string& name);
     void RunLoop(Loop loop);
     bool RunGuarded(const std::u16string& name, bool restoresTimer, const std::function<void()>& body);
-    // Whether `flag` is set, or `event` (may be null) is signalled now, which sets `flag`.
+    // Whether `flag` is set, or `event` (may be null) is signalled now, which sets `flag`. No
+    // lock and no system call while the event is unsignalled.
     bool Latched(std::atomic<bool>& flag, platform::Event* event);
 
     platform::InstanceHandle instance_;
@@ -154,7 +154,6 @@ private:
 
     std::atomic<bool> quitting_{false};
     std::atomic<bool> started_{false};
-    std::mutex latchMutex_; // one poll of an event and the setting of its flag at a time
     std::atomic<bool> timerRaised_{false};
     bool freed_ = false;
 
