@@ -329,6 +329,8 @@ protected:
     void Clear() override;
 
 private:
+    // The level-3 lines of a replayed action: a rule, the hex dump of its field bytes, a rule.
+    static void LogRecordFields(const GameMessage& message);
     // The frame's parts: the frame once every player's frame is known (caller holds "Exec").
     void RunFrame();
     bool RunPlayerFrame(Player& player, PlayerFrame& frame);
