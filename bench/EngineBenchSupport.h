@@ -1,5 +1,5 @@
 // What the benchmarks of the game engine share: a set-up step, the program around the engine, a
-// folder of their own with single-play settings, and the local player's next key and state.
+// folder of their own with single-play settings, and the local player's state and next key.
 #pragma once
 
 #include "common/foundation/KanjiConvert.h"
@@ -7,13 +7,17 @@
 #include "common/version/PellumConst.h"
 #include "game/core/CState.h"
 #include "game/core/GameShellNull.h"
+#include "game/core/GameStateGame.h"
+#include "game/core/GameStateTitle.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
+#include "game/core/StateKeys.h"
 #include "input/InputAutomaton.h"
 #include "platform/KeyEvent.h"
 #include "tests/support/TypingHelpers.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -72,6 +77,39 @@ inline const GameState* LocalState(PellumApplication& app) {
     NamedLockGuard draw(app.GetDrawLock(), __FILE__);
     const Player* local = app.GetLocalPlayer();
     return local == nullptr ? nullptr : local->GetState();
+}
+
+// The key the local player can type now: the next key of its word while it plays, past the
+// word's start delay, with the mirror's word unfinished; 0 otherwise. Read under one hold of
+// "Draw" ("Draw" may be taken again inside), so that a word decision, which gives the new word
+// before its delay starts, is not seen half made.
+inline std::int32_t KeyToType(PellumApplication& app) {
+    NamedLockGuard draw(app.GetDrawLock(), __FILE__);
+    if (LocalState(app) != GameStateGame::GetInstance() || app.IsInStartDelay()) {
+        return 0;
+    }
+    return NextKey(app);
+}
+
+// Waits until the local player can type a key (pressing Enter on the title to start the round)
+// and returns it; 0 when none came before `limit`. `idle` runs on every pass (a window's events).
+inline std::int32_t WaitForKeyToType(PellumApplication& app, std::chrono::steady_clock::time_point limit,
+                                     const std::function<void()>& idle = {}) {
+    for (;;) {
+        if (idle) {
+            idle();
+        }
+        if (LocalState(app) == GameStateTitle::GetInstance()) {
+            app.HandleKeyEvent(Press(StateKeys::kEnter));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else if (const std::int32_t key = KeyToType(app)) {
+            return key;
+        }
+        if (std::chrono::steady_clock::now() >= limit) {
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // A folder of its own, made the current one, with fresh settings and a word list; the settings

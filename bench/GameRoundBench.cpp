@@ -35,6 +35,12 @@ using bench::NextKey;
 using bench::Press;
 using bench::Shell;
 using bench::Step;
+using bench::WaitForKeyToType;
+
+// How often a key that was dropped is typed again, and how long a key typed may take to be
+// scored before it counts as dropped (a frame takes 17 ms).
+constexpr int kKeyAttempts = 5;
+constexpr auto kKeyScoredWithin = std::chrono::seconds(2);
 
 // The engine with no devices, started without the program's main window.
 class Engine final : public PellumApplication {
@@ -147,40 +153,37 @@ void BM_KeyRecordToScore(benchmark::State& state) {
         NamedLockGuard draw(app.GetDrawLock(), __FILE__);
         return app.GetLocalPlayer()->GetGoodKeys();
     };
+    int dropped = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        // Each key has its own limit: the round's start and each new word wait for the engine.
-        const auto limit = Steady::now() + std::chrono::seconds(30);
-        std::int32_t key = 0;
-        while (key == 0 && Steady::now() < limit) {
-            const GameState* local = LocalState(app);
-            if (local == GameStateTitle::GetInstance()) {
-                app.HandleKeyEvent(Press(StateKeys::kEnter));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            } else if (local == GameStateGame::GetInstance() && !app.IsInStartDelay()) {
-                key = NextKey(app);
-            }
+        double seconds = 0;
+        bool scored = false;
+        // A key that meets the start of a new word (the computer finished the word meanwhile)
+        // is dropped by the word's start delay, as the game drops it: it is typed again.
+        for (int attempt = 0; attempt < kKeyAttempts && !scored; ++attempt) {
+            // Each key has its own limit: the round's start and each new word wait for the engine.
+            const std::int32_t key = WaitForKeyToType(app, Steady::now() + std::chrono::seconds(30));
             if (key == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                break;
             }
+            const int before = goodKeys();
+            const auto start = Steady::now();
+            app.HandleKeyEvent(Press(key));
+            while (goodKeys() == before && Steady::now() < start + kKeyScoredWithin) {
+                std::this_thread::yield();
+            }
+            scored = goodKeys() != before;
+            seconds = std::chrono::duration<double>(Steady::now() - start).count();
+            dropped += scored ? 0 : 1;
         }
-        if (key == 0) {
-            state.SkipWithError("the game did not start");
+        if (!scored) {
+            state.SkipWithError("no key typed was scored");
             break;
         }
-        const int before = goodKeys();
-        state.ResumeTiming();
-        app.HandleKeyEvent(Press(key));
-        while (goodKeys() == before && Steady::now() < limit) {
-            std::this_thread::yield();
-        }
-        if (goodKeys() == before) {
-            state.SkipWithError("a right key was not scored");
-            break;
-        }
+        state.SetIterationTime(seconds);
     }
     app.FreeApplication();
+    state.counters["dropped"] = dropped;
 }
-BENCHMARK(BM_KeyRecordToScore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_KeyRecordToScore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace

@@ -6,14 +6,11 @@
 #include "bench/EngineBenchSupport.h"
 #include "common/foundation/NamedLockGuard.h"
 #include "common/framework/DirectInput.h"
-#include "game/core/GameStateGame.h"
-#include "game/core/GameStateTitle.h"
 #include "game/core/HTTPAuthorizationNone.h"
 #include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/PellumScreen.h"
 #include "game/core/Player.h"
-#include "game/core/StateKeys.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -190,6 +187,11 @@ private:
     std::vector<Presented> presented_;
 };
 
+// How often a key that was dropped is typed again, and how long a key typed may take to show
+// before it counts as dropped (a frame takes 17 ms).
+constexpr int kKeyAttempts = 5;
+constexpr auto kKeyShownWithin = std::chrono::seconds(2);
+
 // The game with its display in the benchmark's window and no other device: the key records are
 // handed to the keyboard path as the input thread hands them.
 class ScreenEngine final : public PellumApplication {
@@ -229,59 +231,57 @@ void BM_KeyRecordToPresentedFrame(benchmark::State& state) {
     std::uniform_int_distribution<int> phase(0, 16667);
     std::vector<double> latencies;
     latencies.reserve(static_cast<size_t>(state.max_iterations));
+    int dropped = 0;
     for (auto _ : state) {
-        // Each key has its own limit: the round's start and each new word wait for the engine.
-        const auto limit = Clock::now() + std::chrono::seconds(30);
-        std::int32_t key = 0;
-        bool lastKey = false;
-        KeysShown before;
-        while (key == 0 && Clock::now() < limit) {
-            QCoreApplication::processEvents();
-            const GameState* local = bench::LocalState(app);
-            if (local == GameStateTitle::GetInstance()) {
-                app.HandleKeyEvent(bench::Press(StateKeys::kEnter));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
+        double seconds = 0;
+        bool shown = false;
+        // A key that meets the start of a new word is dropped by the word's start delay, as the
+        // game drops it: it is typed again.
+        for (int attempt = 0; attempt < kKeyAttempts && !shown; ++attempt) {
+            // Each key has its own limit: the round's start and each new word wait for the engine.
+            const auto limit = Clock::now() + std::chrono::seconds(30);
+            std::int32_t key = 0;
+            bool lastKey = false;
+            KeysShown before;
+            while (key == 0 &&
+                   bench::WaitForKeyToType(app, limit, [] { QCoreApplication::processEvents(); })) {
+                // Keys come at any moment of the loops' ticks.
+                std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+                NamedLockGuard draw(app.GetDrawLock(), __FILE__);
+                key = bench::KeyToType(app);
+                before = ReadKeysShown(app);
+                int cursor = 0;
+                lastKey = app.GetMirror().GetGuide(cursor).size() == static_cast<std::size_t>(cursor) + 1;
             }
-            if (local != GameStateGame::GetInstance() || app.IsInStartDelay()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
+            if (key == 0) {
+                break;
             }
-            // Keys come at any moment of the loops' ticks.
-            std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
-            before = ReadKeysShown(app);
-            key = bench::NextKey(app);
-            NamedLockGuard draw(app.GetDrawLock(), __FILE__);
-            int cursor = 0;
-            lastKey = app.GetMirror().GetGuide(cursor).size() == static_cast<std::size_t>(cursor) + 1;
+            const auto start = Clock::now();
+            app.HandleKeyEvent(bench::Press(key));
+            // The key taken by the mirror and by the player; the last key of a word also
+            // completes it (unless the computer changed the word first and the key missed).
+            Clock::time_point shownAt = start;
+            shown = screen.WaitForFrame(
+                start,
+                [&](const KeysShown& frame) {
+                    return frame.mirrorKeys > before.mirrorKeys && frame.playerKeys > before.playerKeys &&
+                           (!lastKey || frame.completeWords > before.completeWords ||
+                            frame.playerMisses > before.playerMisses);
+                },
+                start + kKeyShownWithin, shownAt);
+            seconds = std::chrono::duration<double>(shownAt - start).count();
+            dropped += shown ? 0 : 1;
         }
-        if (key == 0) {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-        const auto start = Clock::now();
-        app.HandleKeyEvent(bench::Press(key));
-        // The key taken by the mirror and by the player; the last key of a word also completes
-        // it (unless the computer changed the word first and the key missed).
-        Clock::time_point shownAt;
-        const bool shown = screen.WaitForFrame(
-            start,
-            [&](const KeysShown& frame) {
-                return frame.mirrorKeys > before.mirrorKeys && frame.playerKeys > before.playerKeys &&
-                       (!lastKey || frame.completeWords > before.completeWords ||
-                        frame.playerMisses > before.playerMisses);
-            },
-            limit, shownAt);
         if (!shown) {
-            state.SkipWithError("no frame showed the key");
+            state.SkipWithError("no frame showed a key typed");
             break;
         }
-        const double seconds = std::chrono::duration<double>(shownAt - start).count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1000.0);
     }
     app.FreeApplication();
     QCoreApplication::processEvents();
+    state.counters["dropped"] = dropped;
     if (!latencies.empty()) {
         state.counters["median_ms"] = Percentile(latencies, 0.5);
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
