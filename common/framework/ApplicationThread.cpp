@@ -136,10 +136,19 @@ void Application::FollowExecFrame(uint32_t now) {
         return;
     }
     const uint64_t calls = execCalls_.load();
-    // Together: within a millisecond of each other on either side. A call begun earlier (an exec
-    // frame waiting for other players, say) is not waited for.
-    const bool together = execInCall_.load() ? now - execCallBegan_.load() <= 1
-                                             : static_cast<int32_t>(execDue_.load() - now) <= 1;
+    // Together: within a millisecond of each other, on either side (the two loops read the clock
+    // apart). A call begun earlier (an exec frame waiting for other players, say) is not waited
+    // for; a frame due and not yet begun is, however late it is.
+    // The exec loop notes when a call begins before it says it is in one, and when the next
+    // frame is due before it says the call is over: read in the other order here.
+    const auto since = [now](uint32_t time) { return static_cast<int32_t>(now - time); };
+    bool together = false;
+    if (execInCall_.load()) {
+        const int32_t sinceBegun = since(execCallBegan_.load());
+        together = sinceBegun >= -1 && sinceBegun <= 1;
+    } else {
+        together = since(execDue_.load()) >= -1;
+    }
     if (!together) {
         return;
     }

@@ -64,8 +64,8 @@ void PellumApplication::OnGameMessage(int senderId, const GameMessage& message) 
             return; // the replay-only kinds are the replay loader's
         }
     }
-    // An action or a word: the exec frame or the word decision may go on. Woken with "Exec"
-    // free, so the woken thread does not at once sleep again on it.
+    // An action or a word: the exec frame or the word decision may go on. Woken once this
+    // dispatcher has let go of "Exec", so the woken thread does not at once sleep again on it.
     WakeWaiters();
 }
 
