@@ -19,9 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -102,27 +105,49 @@ public:
     platform::InstanceHandle GetInstance() override { return nullptr; }
 };
 
-// A key sound as the game has them: 50 ms of a 16-bit mono tone at 22.05 kHz, written to a file.
-std::u16string KeySoundFile() {
-    const auto path = std::filesystem::temp_directory_path() / "quellan-bench-key.wav";
-    const int rate = 22050;
-    std::string samples;
-    for (int i = 0; i < rate / 20; ++i) {
-        const auto v = static_cast<std::int16_t>(4000 * std::cos(2 * M_PI * 880.0 * i / rate));
-        samples.push_back(static_cast<char>(v & 0xFF));
-        samples.push_back(static_cast<char>((v >> 8) & 0xFF));
+// A key sound as the game has them: 50 ms of a 16-bit mono tone at 22.05 kHz, written to a file
+// in a folder of its own, which goes with everything in it when the sound does.
+class KeySoundFile {
+public:
+    KeySoundFile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder");
+        }
+        folder_ = pattern;
+        const auto path = folder_ / "key.wav";
+        const int rate = 22050;
+        std::string samples;
+        for (int i = 0; i < rate / 20; ++i) {
+            const auto v = static_cast<std::int16_t>(4000 * std::cos(2 * M_PI * 880.0 * i / rate));
+            samples.push_back(static_cast<char>(v & 0xFF));
+            samples.push_back(static_cast<char>((v >> 8) & 0xFF));
+        }
+        auto le32 = [](std::uint32_t v) {
+            return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                               static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+        };
+        const std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(rate * 2) +
+                                std::string("\x02\x00\x10\x00", 4);
+        const std::string body =
+            "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(samples.size())) + samples;
+        std::ofstream(path, std::ios::binary)
+            << "RIFF" << le32(static_cast<std::uint32_t>(body.size())) << body;
+        path_ = FromUtf8(path.string());
     }
-    auto le32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    };
-    const std::string fmt =
-        std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(rate * 2) + std::string("\x02\x00\x10\x00", 4);
-    const std::string body =
-        "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(samples.size())) + samples;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<std::uint32_t>(body.size())) << body;
-    return FromUtf8(path.string());
-}
+    ~KeySoundFile() {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    KeySoundFile(const KeySoundFile&) = delete;
+    KeySoundFile& operator=(const KeySoundFile&) = delete;
+
+    const std::u16string& Path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::u16string path_;
+};
 
 bool AnySound(const std::int16_t* out, std::size_t samples) {
     for (std::size_t i = 0; i < samples; ++i) {
@@ -139,7 +164,8 @@ void BM_PlaySegmentToFirstSampleOffline(benchmark::State& state) {
     auto engine = std::make_shared<platform::AudioEngine>(nullptr);
     BenchAudio audio(engine);
     audio.Init(DirectAudioConfig{});
-    DirectAudio::Segment* key = audio.LoadSegment(KeySoundFile());
+    const KeySoundFile file;
+    DirectAudio::Segment* key = audio.LoadSegment(file.Path());
     std::vector<std::int16_t> block(kBlock * Mixer::kChannels);
     int blocks = 0;
     for (auto _ : state) {
@@ -213,7 +239,8 @@ void BM_PlaySegmentToFirstSampleDevice(benchmark::State& state) {
     auto engine = std::make_shared<platform::AudioEngine>(std::move(output));
     BenchAudio audio(engine);
     audio.Init(DirectAudioConfig{});
-    DirectAudio::Segment* key = audio.LoadSegment(KeySoundFile());
+    const KeySoundFile file;
+    DirectAudio::Segment* key = audio.LoadSegment(file.Path());
     double worst = 0;
     for (auto _ : state) {
         audio.StopSegment(key);

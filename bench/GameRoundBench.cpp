@@ -1,11 +1,8 @@
 // The game engine without devices: frames per second of a four-player round replayed from a file
 // (the exec thread alone, the replay thread feeding it without pacing), and the time from a key
 // record on the input path to its player's score change with the engine's own threads running.
-#include "common/foundation/KanjiConvert.h"
+#include "bench/EngineBenchSupport.h"
 #include "common/foundation/NamedLockGuard.h"
-#include "common/version/PellumConst.h"
-#include "game/core/CState.h"
-#include "game/core/GameShellNull.h"
 #include "game/core/GameStateGame.h"
 #include "game/core/GameStateResult.h"
 #include "game/core/GameStateTitle.h"
@@ -14,54 +11,36 @@
 #include "game/core/PellumConfig.h"
 #include "game/core/Player.h"
 #include "game/core/StateKeys.h"
-#include "input/InputAutomaton.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/Utf8.h"
 #include "platform/VirtualClock.h"
-#include "tests/support/TypingHelpers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <thread>
-#include <vector>
-
-#include <unistd.h>
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
+using bench::Folder;
+using bench::LocalState;
+using bench::NextKey;
+using bench::Press;
+using bench::Shell;
+using bench::Step;
+using bench::WaitForKeyToType;
 
-// A settings step that runs a function and ends the set-up chain.
-class Step final : public CState {
-public:
-    explicit Step(std::function<void(PellumApplication&)> body) : body_(std::move(body)) {}
-    bool Run(PellumApplication& application) override {
-        application.SetNextStep(nullptr);
-        body_(application);
-        return true;
-    }
-
-private:
-    std::function<void(PellumApplication&)> body_;
-};
-
-class Shell final : public GameShellNull {
-public:
-    explicit Shell(CState* settings) : settings_(settings) {}
-    CState* GetSettingsStep() override { return settings_; }
-
-private:
-    CState* settings_;
-};
+// How often a key that was dropped is typed again, and how long a key typed may take to be
+// scored before it counts as dropped (a frame takes 17 ms).
+constexpr int kKeyAttempts = 5;
+constexpr auto kKeyScoredWithin = std::chrono::seconds(2);
 
 // The engine with no devices, started without the program's main window.
 class Engine final : public PellumApplication {
@@ -75,72 +54,6 @@ public:
         quitEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
         startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
     }
-};
-
-platform::KeyEvent Press(std::int32_t key) {
-    return {key, platform::KeyEvent::kPressed, 0, 0, 0};
-}
-
-// The next key of the local player's word from the mirror's guide (none at the end). Caller
-// holds nothing.
-std::int32_t NextKey(PellumApplication& app) {
-    NamedLockGuard draw(app.GetDrawLock(), __FILE__);
-    int cursor = 0;
-    const std::u16string guide = app.GetMirror().GetGuide(cursor);
-    if (app.GetMirror().IsWordComplete() || cursor >= static_cast<int>(guide.size())) {
-        return 0;
-    }
-    // The guides of these words are romaji letters.
-    const char16_t c = guide[static_cast<std::size_t>(cursor)];
-    return c >= u'a' && c <= u'z' ? typing::kQwertyLetters[c - u'a'] : 0;
-}
-
-const GameState* LocalState(PellumApplication& app) {
-    NamedLockGuard draw(app.GetDrawLock(), __FILE__);
-    const Player* local = app.GetLocalPlayer();
-    return local == nullptr ? nullptr : local->GetState();
-}
-
-// A folder of its own with fresh settings and a word list; the settings of single play against
-// the computer.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-        std::u16string list;
-        for (const char16_t* pair :
-             {u"柿\r\nかき\r\n", u"雲\r\nくも\r\n", u"空\r\nそら\r\n", u"海\r\nうみ\r\n", u"花\r\nはな\r\n",
-              u"山\r\nやま\r\n", u"水\r\nみず\r\n", u"猫\r\nねこ\r\n"}) {
-            list += pair;
-        }
-        std::ofstream("words.txt", std::ios::binary) << ToNarrow(list, true);
-        PellumConfig::DeleteInstance();
-        PellumConfig* config = PellumConfig::GetInstance();
-        config->Read();
-        config->SetWord(u"words.txt");
-        config->sound = false;
-        config->cpu = true;
-        config->cpuSpeed = 300;
-        PellumConst::GetInstance()->SetOption(u"single", u"on");
-    }
-    ~Folder() {
-        PellumConst::GetInstance()->SetOption(u"single", u"");
-        InputAutomaton::DeleteAll();
-        PellumConfig::DeleteInstance();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-    std::filesystem::path File(const char* name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path old_;
 };
 
 // Plays a round of the local player and three computers frame by frame on virtual time (the
@@ -240,40 +153,37 @@ void BM_KeyRecordToScore(benchmark::State& state) {
         NamedLockGuard draw(app.GetDrawLock(), __FILE__);
         return app.GetLocalPlayer()->GetGoodKeys();
     };
+    int dropped = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        // Each key has its own limit: the round's start and each new word wait for the engine.
-        const auto limit = Steady::now() + std::chrono::seconds(30);
-        std::int32_t key = 0;
-        while (key == 0 && Steady::now() < limit) {
-            const GameState* local = LocalState(app);
-            if (local == GameStateTitle::GetInstance()) {
-                app.HandleKeyEvent(Press(StateKeys::kEnter));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            } else if (local == GameStateGame::GetInstance() && !app.IsInStartDelay()) {
-                key = NextKey(app);
-            }
+        double seconds = 0;
+        bool scored = false;
+        // A key that meets the start of a new word (the computer finished the word meanwhile)
+        // is dropped by the word's start delay, as the game drops it: it is typed again.
+        for (int attempt = 0; attempt < kKeyAttempts && !scored; ++attempt) {
+            // Each key has its own limit: the round's start and each new word wait for the engine.
+            const std::int32_t key = WaitForKeyToType(app, Steady::now() + std::chrono::seconds(30));
             if (key == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                break;
             }
+            const int before = goodKeys();
+            const auto start = Steady::now();
+            app.HandleKeyEvent(Press(key));
+            while (goodKeys() == before && Steady::now() < start + kKeyScoredWithin) {
+                std::this_thread::yield();
+            }
+            scored = goodKeys() != before;
+            seconds = std::chrono::duration<double>(Steady::now() - start).count();
+            dropped += scored ? 0 : 1;
         }
-        if (key == 0) {
-            state.SkipWithError("the game did not start");
+        if (!scored) {
+            state.SkipWithError("no key typed was scored");
             break;
         }
-        const int before = goodKeys();
-        state.ResumeTiming();
-        app.HandleKeyEvent(Press(key));
-        while (goodKeys() == before && Steady::now() < limit) {
-            std::this_thread::yield();
-        }
-        if (goodKeys() == before) {
-            state.SkipWithError("a right key was not scored");
-            break;
-        }
+        state.SetIterationTime(seconds);
     }
     app.FreeApplication();
+    state.counters["dropped"] = dropped;
 }
-BENCHMARK(BM_KeyRecordToScore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_KeyRecordToScore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace

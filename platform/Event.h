@@ -1,6 +1,7 @@
 // Auto-reset and manual-reset events with timed waits, and the results a wait gives.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -16,6 +17,8 @@ constexpr uint32_t kInfinite = 0xFFFFFFFF;
 // An event in the two kinds the program uses. An auto-reset event releases one waiter (or one
 // poll) per Set and is then unsignalled again; a manual-reset event stays signalled until Reset.
 // Every operation is safe from any thread. Not copied; must outlive every thread that waits on it.
+// A poll of an unsignalled event is one atomic read: no lock and no system call, so that loops
+// may poll on every pass.
 class Event final {
 public:
     enum class Kind { AutoReset, ManualReset };
@@ -32,14 +35,24 @@ public:
     // Returns kWaitObject0 when signalled (an auto-reset event is consumed), else kWaitTimeout.
     uint32_t Wait(uint32_t timeoutMs);
 
-    // Wait(0) == kWaitObject0.
-    bool Poll() { return Wait(0) == kWaitObject0; }
+    // Wait(0) == kWaitObject0, without waiting.
+    bool Poll();
+
+    // Poll for a flag that remembers the signal once it has been seen: when the event is
+    // signalled, `seen` is set before the signal is taken (an auto-reset event), so a thread
+    // that finds the event unsignalled afterwards and then reads `seen` finds it set. Returns
+    // whether this call found the event signalled; `seen` is left alone otherwise.
+    bool PollInto(std::atomic<bool>& seen);
 
 private:
+    // Poll, noting the signal in `seen` (may be null) first.
+    bool Take(std::atomic<bool>* seen);
+
     std::mutex mutex_;
     std::condition_variable cond_;
     const bool manual_;
-    bool signalled_;
+    // Written under mutex_; read without it by the polls.
+    std::atomic<bool> signalled_;
 };
 
 } // namespace platform

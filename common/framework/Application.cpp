@@ -54,17 +54,13 @@ bool Application::Latched(std::atomic<bool>& flag, platform::Event* event) {
     if (flag.load()) {
         return true;
     }
-    // The poll takes the signal of the auto-reset event: the flag is set in the same step, so
-    // that a loop asking at that moment does not miss it and run one more frame.
-    std::lock_guard lock(latchMutex_);
-    if (flag.load()) {
+    // The poll that takes the signal of the auto-reset event sets the flag before the signal
+    // goes, so a caller that finds the event unsignalled meanwhile finds the flag set below and
+    // does not run one more frame. While the event is unsignalled this is two atomic reads.
+    if (event != nullptr && event->PollInto(flag)) {
         return true;
     }
-    if (event == nullptr || !event->Poll()) {
-        return false;
-    }
-    flag = true;
-    return true;
+    return flag.load();
 }
 
 void Application::GetDirectDrawConfig(DirectDrawConfig& config) {

@@ -33,7 +33,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 // Target frames per second of the draw and exec loops, process-wide, 60 at start. Any thread may
@@ -69,6 +68,11 @@ public:
     // logged and waited for before anything it uses is released.
     void FreeApplication();
 
+    // The longest a draw frame waits for an exec frame that falls due with it (see Draw): on the
+    // application's clock, and in real time (a test's clock may stand still).
+    static constexpr uint32_t kFollowExecMs = 4;
+    static constexpr uint32_t kFollowExecRealMs = 50;
+
     // True once the quit event has been seen by any caller or loop (the flag latches it, since
     // the event is auto-reset). Any thread.
     bool IsQuitting();
@@ -100,7 +104,11 @@ protected:
     virtual void FreeApplicationPost() {}
 
     // Called by the loops with the whole frames elapsed since the previous call (0 or more). Draw
-    // and Exec run on two threads at once; the derived class guards what they share.
+    // and Exec run on two threads at once; the derived class guards what they share. A draw frame
+    // that falls due together with an exec frame (within a millisecond of each other: one due
+    // and not yet begun, or begun in the last millisecond) is drawn once that Exec call has
+    // returned, waiting at most kFollowExecMs, so that it shows what the exec frame did rather
+    // than a frame older by one draw period.
     virtual void Draw(int32_t frames) = 0;
     virtual void Exec(int32_t frames) = 0;
 
@@ -144,8 +152,13 @@ private:
     void StartLoop(platform::Thread& thread, std::atomic<bool>& running, void (Application::*body)());
     void WaitForLoop(platform::Thread& thread, std::atomic<bool>& running, const std::u16string& name);
     void RunLoop(Loop loop);
+    // The draw loop's wait for an exec frame that falls due together with its own frame at `now`
+    // (see Draw): polls until that Exec call has returned, the program quits, kFollowExecMs have
+    // passed on the application's clock or kFollowExecRealMs of real time.
+    void FollowExecFrame(uint32_t now);
     bool RunGuarded(const std::u16string& name, bool restoresTimer, const std::function<void()>& body);
-    // Whether `flag` is set, or `event` (may be null) is signalled now, which sets `flag`.
+    // Whether `flag` is set, or `event` (may be null) is signalled now, which sets `flag`. No
+    // lock and no system call while the event is unsignalled.
     bool Latched(std::atomic<bool>& flag, platform::Event* event);
 
     platform::InstanceHandle instance_;
@@ -154,9 +167,17 @@ private:
 
     std::atomic<bool> quitting_{false};
     std::atomic<bool> started_{false};
-    std::mutex latchMutex_; // one poll of an event and the setting of its flag at a time
     std::atomic<bool> timerRaised_{false};
     bool freed_ = false;
+
+    // The exec loop's frames as the draw loop sees them: whether the loop runs, when its next
+    // frame is due, whether a call is in progress and when it began, and how many calls have
+    // returned.
+    std::atomic<bool> execLooping_{false};
+    std::atomic<uint32_t> execDue_{0};
+    std::atomic<bool> execInCall_{false};
+    std::atomic<uint32_t> execCallBegan_{0};
+    std::atomic<uint64_t> execCalls_{0};
 
     std::atomic<int32_t> drawRate_{0};
     std::atomic<int32_t> execRate_{0};

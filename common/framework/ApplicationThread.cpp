@@ -5,7 +5,9 @@
 #include "platform/LogWriter.h"
 #include "platform/Utf8.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -77,6 +79,19 @@ void Application::RunLoop(Loop loop) {
     const int32_t startAverage =
         loop == Loop::Single ? kSingleStartAverage : FramePacer::StartAverage(target.load());
     FramePacer pacer(clock_.Now(), startAverage);
+    // While the exec loop runs, the draw loop follows its frames (FollowExecFrame).
+    struct ExecLooping {
+        std::atomic<bool>* flag;
+        ~ExecLooping() {
+            if (flag != nullptr) {
+                *flag = false;
+            }
+        }
+    } looping{loop == Loop::Exec ? &execLooping_ : nullptr};
+    if (loop == Loop::Exec) {
+        execDue_ = pacer.Last() + FramePacer::Period(target.load());
+        execLooping_ = true;
+    }
     for (;;) {
         if (IsQuitting()) {
             return;
@@ -96,12 +111,50 @@ void Application::RunLoop(Loop loop) {
             continue;
         }
         measured = rateNow;
+        if (loop == Loop::Draw) {
+            FollowExecFrame(now);
+        }
         if (loop != Loop::Exec) {
             Draw(frames);
         }
-        if (loop != Loop::Draw) {
+        if (loop == Loop::Exec) {
+            execCallBegan_ = now;
+            execInCall_ = true;
+            Exec(frames);
+            execDue_ = now + period;
+            execInCall_ = false;
+            ++execCalls_;
+        } else if (loop == Loop::Single) {
             Exec(frames);
         }
         pacer.Passed(frames);
+    }
+}
+
+void Application::FollowExecFrame(uint32_t now) {
+    if (!execLooping_.load()) {
+        return;
+    }
+    const uint64_t calls = execCalls_.load();
+    // Together: within a millisecond of each other, on either side (the two loops read the clock
+    // apart). A call begun earlier (an exec frame waiting for other players, say) is not waited
+    // for; a frame due and not yet begun is, however late it is.
+    // The exec loop notes when a call begins before it says it is in one, and when the next
+    // frame is due before it says the call is over: read in the other order here.
+    const auto since = [now](uint32_t time) { return static_cast<int32_t>(now - time); };
+    bool together = false;
+    if (execInCall_.load()) {
+        const int32_t sinceBegun = since(execCallBegan_.load());
+        together = sinceBegun >= -1 && sinceBegun <= 1;
+    } else {
+        together = since(execDue_.load()) >= -1;
+    }
+    if (!together) {
+        return;
+    }
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFollowExecRealMs);
+    while (execCalls_.load() == calls && !IsQuitting() && clock_.Now() - now < kFollowExecMs &&
+           std::chrono::steady_clock::now() < realLimit) {
+        std::this_thread::yield();
     }
 }

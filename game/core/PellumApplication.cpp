@@ -360,22 +360,33 @@ void PellumApplication::RequestQuit() {
 }
 
 void PellumApplication::WakeWaiters() {
+    arrivals_.fetch_add(1);
+    // A waiter counts itself as sleeping before it reads the count (both orders are total), so
+    // either it sees this arrival or it is seen here. Nobody asleep: no lock, no system call.
+    if (sleepers_.load() == 0) {
+        return;
+    }
     {
+        // A sleeper between its reading of the count and its wait holds the mutex: once it is
+        // taken here, the sleeper is inside the wait and the notification reaches it.
         std::lock_guard lock(waitMutex_);
-        ++arrivals_;
     }
     waitChanged_.notify_all();
 }
 
 std::uint64_t PellumApplication::ArrivalCount() {
-    std::lock_guard lock(waitMutex_);
-    return arrivals_;
+    return arrivals_.load();
 }
 
 void PellumApplication::WaitForArrival(std::uint64_t seen) {
     // The framework's own quit event signals nothing here: the bounded wait notices it.
-    std::unique_lock lock(waitMutex_);
-    waitChanged_.wait_for(lock, std::chrono::milliseconds(kQuitPollMs), [&] { return arrivals_ != seen; });
+    sleepers_.fetch_add(1);
+    {
+        std::unique_lock lock(waitMutex_);
+        waitChanged_.wait_for(lock, std::chrono::milliseconds(kQuitPollMs),
+                              [&] { return arrivals_.load() != seen; });
+    }
+    sleepers_.fetch_sub(1);
 }
 
 void PellumApplication::OnDeactivate() {

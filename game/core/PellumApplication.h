@@ -192,8 +192,9 @@ public:
     // ---- Messages ----
 
     // Applies one message received, looped back or played from a replay, from the roster player
-    // `senderId`. Takes "Exec". Throws myexception (kInvalidMessage) for a looped-back action
-    // that differs from what the local player built.
+    // `senderId`. Takes "Exec"; an action or a word wakes the waits once it is released. Throws
+    // myexception (kInvalidMessage) for a looped-back action that differs from what the local
+    // player built.
     void OnGameMessage(int senderId, const GameMessage& message);
     // The four handlers of the dispatcher (holding "Exec").
     void ReceiveAction(Player& player, const GameMessage& message);
@@ -329,7 +330,10 @@ protected:
     void Clear() override;
 
 private:
-    // The frame's parts.
+    // The level-3 lines of a replayed action: a rule, the hex dump of its field bytes, a rule.
+    static void LogRecordFields(const GameMessage& message);
+    // The frame's parts: the frame once every player's frame is known (caller holds "Exec").
+    void RunFrame();
     bool RunPlayerFrame(Player& player, PlayerFrame& frame);
     void RunMirrorKeys();
     // Waits until every roster player has a proposal (true) or the program quits (false).
@@ -426,8 +430,10 @@ private:
     void WaitForArrival(std::uint64_t seen);
     static constexpr unsigned kQuitPollMs = 20;
 
-    // The one condition of every wait, and the count of arrivals it was signalled for.
+    // The one condition of every wait, the count of arrivals it is signalled for, and how many
+    // threads sleep on it (an arrival with none asleep signals nothing).
     std::mutex waitMutex_;
     std::condition_variable waitChanged_;
-    std::uint64_t arrivals_ = 0;
+    std::atomic<std::uint64_t> arrivals_{0};
+    std::atomic<int> sleepers_{0};
 };

@@ -54,9 +54,18 @@ void PellumApplication::Exec(std::int32_t frames) {
         }
         execLock_.Enter(__FILE__);
     }
-    NamedLockGuard exec(execLock_, __FILE__);
-    execLock_.Leave(__FILE__); // the guard holds it from here on
+    {
+        NamedLockGuard exec(execLock_, __FILE__);
+        execLock_.Leave(__FILE__); // the guard holds it from here on
+        RunFrame();
+    }
+    // The waits (the replay thread's for this frame among them) are woken once "Exec" is free,
+    // so that a woken thread does not at once sleep again on the lock.
+    ++frameNumber_;
+    WakeWaiters();
+}
 
+void PellumApplication::RunFrame() {
     const std::u16string localName = localPlayer_->GetName();
     if (localPlayer_->GetState() == GameStateWaitStart::GetInstance()) {
         // The first synchronised frame.
@@ -144,8 +153,6 @@ void PellumApplication::Exec(std::int32_t frames) {
     }
     LOG_LINE(kLogDetail, (localPlayer_ != nullptr ? localPlayer_->GetName() : localName) + u":フレーム[" +
                              frameText + u"]終了");
-    ++frameNumber_;
-    WakeWaiters();
 }
 
 bool PellumApplication::RunPlayerFrame(Player& player, PlayerFrame& frame) {

@@ -34,33 +34,39 @@ void LogWord(const std::u16string& kanji, const std::u16string& hira, int level)
 // Receiving
 
 void PellumApplication::OnGameMessage(int senderId, const GameMessage& message) {
-    NamedLockGuard exec(execLock_, __FILE__);
-    Player* player = FindPlayer(senderId);
-    if (player == nullptr) {
-        return;
-    }
-    switch (message.GetKind()) {
-    case GameMessage::typeAction: {
-        const Player* followed =
-            replayMode_ && PellumConfig::GetInstance()->replayLocal ? followedReplayPlayer_ : localPlayer_;
-        if (player == followed) {
-            localElapsedTime_ += message.GetAction().realTime;
+    {
+        NamedLockGuard exec(execLock_, __FILE__);
+        Player* player = FindPlayer(senderId);
+        if (player == nullptr) {
+            return;
         }
-        ReceiveAction(*player, message);
-        break;
+        switch (message.GetKind()) {
+        case GameMessage::typeAction: {
+            const Player* followed = replayMode_ && PellumConfig::GetInstance()->replayLocal
+                                         ? followedReplayPlayer_
+                                         : localPlayer_;
+            if (player == followed) {
+                localElapsedTime_ += message.GetAction().realTime;
+            }
+            ReceiveAction(*player, message);
+            break;
+        }
+        case GameMessage::typeWord:
+            ReceiveWord(*player, message);
+            break;
+        case GameMessage::typeGameInfo:
+            ReceiveGameInfo(*player, message);
+            return;
+        case GameMessage::typePlayerInfo:
+            ReceivePlayerInfo(*player, message);
+            return;
+        default:
+            return; // the replay-only kinds are the replay loader's
+        }
     }
-    case GameMessage::typeWord:
-        ReceiveWord(*player, message);
-        break;
-    case GameMessage::typeGameInfo:
-        ReceiveGameInfo(*player, message);
-        break;
-    case GameMessage::typePlayerInfo:
-        ReceivePlayerInfo(*player, message);
-        break;
-    default:
-        break; // the replay-only kinds are the replay loader's
-    }
+    // An action or a word: the exec frame or the word decision may go on. Woken once this
+    // dispatcher has let go of "Exec", so the woken thread does not at once sleep again on it.
+    WakeWaiters();
 }
 
 void PellumApplication::ReceiveAction(Player& player, const GameMessage& message) {
@@ -79,7 +85,6 @@ void PellumApplication::ReceiveAction(Player& player, const GameMessage& message
         }
         player.AddActions(std::move(action.keys), action.typingTime);
     }
-    WakeWaiters();
 }
 
 void PellumApplication::ReceiveWord(Player& player, const GameMessage& message) {
@@ -92,7 +97,6 @@ void PellumApplication::ReceiveWord(Player& player, const GameMessage& message) 
     LOG_LINE(kLogDetail, u"Application: Word 到着");
     LogWord(word.kanji, word.hira, kLogDetail);
     proposals_[&player] = std::make_unique<Word>(std::move(word.kanji), std::move(word.hira));
-    WakeWaiters();
 }
 
 void PellumApplication::ReceiveGameInfo(Player& player, const GameMessage& message) {

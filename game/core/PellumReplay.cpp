@@ -113,6 +113,19 @@ void PellumApplication::StartReplay() {
     }
 }
 
+void PellumApplication::LogRecordFields(const GameMessage& message) {
+    if (g_logWriter == nullptr || kLogDetail > g_logWriter->threshold) {
+        return; // the dump is not made for nothing on every record
+    }
+    static constexpr char16_t kRule[] = u"------------------ message --------------------";
+    LOG_LINE(kLogDetail, kRule);
+    // The field bytes as the replay file holds them: little-endian, after the 8 header bytes.
+    const std::string bytes = message.ToBytes();
+    const auto* fields = reinterpret_cast<const unsigned char*>(bytes.data()) + GameMessage::kHeaderBytes;
+    LogHexDump(fields, fields + message.GetByteCount(), g_logWriter, u"" __FILE__, __LINE__, kLogDetail);
+    LOG_LINE(kLogDetail, kRule);
+}
+
 void PellumApplication::PlayReplayRecord(int senderId, const GameMessage& message) {
     switch (message.GetKind()) {
     case GameMessage::typeAddPlayer: {
@@ -179,6 +192,7 @@ void PellumApplication::ReplayThread() {
             LOG_LINE(kLogStep, u"ID[" + IntToString(senderId) + u"]");
             LOG_LINE(kLogStep, u"フレーム[" + IntToString(action.frame) + u"]");
             LOG_LINE(kLogStep, u"waittime[" + IntToString(action.realTime) + u"]");
+            LogRecordFields(*message);
             const std::uint32_t waitTime =
                 turbo_ ? 0 : static_cast<std::uint32_t>(std::max(action.realTime, 0));
             for (;;) {

@@ -36,6 +36,38 @@ TEST(Event, ManualResetStaysSignalledUntilReset) {
     EXPECT_FALSE(event.Poll());
 }
 
+TEST(Event, PollIntoNotesTheSignalInTheFlagAndTakesItAsPollDoes) {
+    struct Case {
+        const char* label;
+        Event::Kind kind;
+        bool set;
+        bool found;      // PollInto's answer, and the flag after it
+        bool stillThere; // a Poll afterwards
+    };
+    const Case cases[] = {
+        {"auto-reset, not set", Event::Kind::AutoReset, false, false, false},
+        {"auto-reset, set", Event::Kind::AutoReset, true, true, false},
+        {"manual-reset, not set", Event::Kind::ManualReset, false, false, false},
+        {"manual-reset, set", Event::Kind::ManualReset, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Event event(c.kind);
+        if (c.set) {
+            event.Set();
+        }
+        std::atomic<bool> seen{false};
+        EXPECT_EQ(event.PollInto(seen), c.found);
+        EXPECT_EQ(seen.load(), c.found);
+        EXPECT_EQ(event.Poll(), c.stillThere);
+    }
+    // A flag already set stays set whatever the event says.
+    Event idle(Event::Kind::AutoReset);
+    std::atomic<bool> seen{true};
+    EXPECT_FALSE(idle.PollInto(seen));
+    EXPECT_TRUE(seen.load());
+}
+
 TEST(Event, SetOnAnotherThreadWakesAWaiter) {
     for (Event::Kind kind : {Event::Kind::AutoReset, Event::Kind::ManualReset}) {
         Event event(kind);

@@ -2,11 +2,14 @@
 // many frames, and the rate each loop measures.
 #include "tests/common/framework/RecordingApplication.h"
 
+#include "platform/Event.h"
 #include "platform/VirtualClock.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -159,6 +162,70 @@ TEST(ApplicationLoops, TheFramesPassedAddUpToTheElapsedTime) {
     }
     // The loop's first reading was at time 0.
     EXPECT_EQ(total, static_cast<int64_t>(std::floor(lastCall / (1000.0 / 60) + 1e-9)));
+}
+
+TEST(ApplicationLoops, ADrawFrameDueWithAnExecFrameShowsWhatThatFrameDid) {
+    struct Case {
+        const char* name;
+        int32_t drawRate; // the exec loop runs at 60: its first frame is due at 16
+        // The virtual times the test moves to once both loops sleep: the exec frame's, then the
+        // draw frame's (the same for frames due together).
+        uint32_t execDue;
+        uint32_t drawDue;
+        bool drawSeesTheExecFrame;
+    };
+    const Case cases[] = {
+        // Both due at 16: the draw waits for the Exec call in progress.
+        {"due together", 60, 16, 16, true},
+        // The draw is due at 20, while an Exec call begun at 16 still runs (a frame waiting for
+        // other players): it is not waited for.
+        {"an exec call begun earlier", 50, 16, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRate = c.drawRate;
+        ExecRate = 60;
+        LogCapture log;
+        platform::VirtualClock clock;
+        clock.HoldSleepers(true);
+        platform::Event entered(platform::Event::Kind::ManualReset);
+        platform::Event release(platform::Event::Kind::ManualReset);
+        std::atomic<int> execsEnded{0};
+        std::atomic<int> seenByFirstDraw{-1};
+        {
+            RecordingApplication app(nullptr, clock);
+            app.onExec = [&](int32_t) {
+                entered.Set();
+                // A slow frame: held until the test lets it go, or for 20 ms when frames are due
+                // together (the draw must not be drawn meanwhile).
+                release.Wait(c.drawSeesTheExecFrame ? 20 : 10000);
+                ++execsEnded;
+            };
+            app.onDraw = [&](int32_t) {
+                int unset = -1;
+                seenByFirstDraw.compare_exchange_strong(unset, execsEnded.load());
+            };
+            app.CreateApplication();
+            // Both loops sleep until 3 ms before their first frame.
+            ASSERT_TRUE(clock.WaitForSleepers(2, 10000));
+            clock.Advance(c.execDue - 3);
+            clock.Advance(3);
+            if (c.drawDue != c.execDue) {
+                ASSERT_EQ(entered.Wait(10000), platform::kWaitObject0);
+                clock.Advance(c.drawDue - c.execDue);
+            }
+            ASSERT_TRUE(WaitUntil([&] { return seenByFirstDraw.load() >= 0; }));
+            release.Set();
+            EXPECT_EQ(seenByFirstDraw.load(), c.drawSeesTheExecFrame ? 1 : 0);
+            app.SignalQuit();
+            clock.HoldSleepers(false);
+            ASSERT_TRUE(log.WaitFor("Application DrawThread 終了"));
+            ASSERT_TRUE(log.WaitFor("Application ExecThread 終了"));
+        }
+        EXPECT_TRUE(log.Texts(1).empty());
+    }
+    DrawRate = 60;
+    ExecRate = 60;
 }
 
 } // namespace

@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -366,6 +369,51 @@ TEST_F(EngineReplay, TheFollowedPlayerKeepsTheRecordedTimeTheOthersOnlyTheFrame)
         // bob's actions go as soon as alice's before them went: never later for his own waits.
         EXPECT_EQ(all.at("7"), c.times);
     }
+}
+
+TEST_F(EngineReplay, EachReplayedActionIsDumpedBetweenTwoRulesAtLevelThree) {
+    // Two keys make 20 field bytes: a whole line of sixteen and a line of four.
+    GameMessage::ActionFields fields;
+    fields.frame = 1;
+    fields.typingTime = 0;
+    fields.realTime = 258;
+    fields.keys = {30, 0x1234};
+    {
+        MessageHolder holder;
+        holder.Add(5, GameMessage::BuildAddPlayer(u"alice"));
+        holder.Add(5, GameMessage::BuildAction(fields));
+        std::ofstream out("dumped.qp", std::ios::binary);
+        holder.Save(out);
+    }
+    LogCapture log;
+    {
+        TestEngine app(clock_, shell_, &window_);
+        app.SetTurbo(true);
+        StartReplayOf(app, std::filesystem::current_path() / "dumped.qp");
+        EXPECT_TRUE(window_.WaitForClose());
+    }
+    std::filesystem::current_path(dir_.Path());
+    // What the replay thread logged from the record's wait time to its dispatch.
+    const std::vector<LogCapture::Line> lines = log.Lines();
+    const auto from = std::find_if(lines.begin(), lines.end(),
+                                   [](const LogCapture::Line& line) { return line.text == "waittime[258]"; });
+    ASSERT_NE(from, lines.end());
+    const auto to = std::find_if(from, lines.end(), [](const LogCapture::Line& line) {
+        return line.text == "OnGameMessage呼び出し直前";
+    });
+    ASSERT_NE(to, lines.end());
+    std::vector<std::pair<int, std::string>> dumped;
+    for (auto line = std::next(from); line != to; ++line) {
+        dumped.emplace_back(line->level, line->text);
+    }
+    const std::string rule = "------------------ message --------------------";
+    const std::vector<std::pair<int, std::string>> expected = {
+        {3, rule},
+        {3, "01 00 00 00 00 00 00 00 02 01 00 00 1e 00 00 00 "},
+        {3, "34 12 00 00 "},
+        {3, rule},
+    };
+    EXPECT_EQ(dumped, expected);
 }
 
 // ---------------------------------------------------------------------------------------------
