@@ -180,6 +180,19 @@ protected:
         return window;
     }
 
+    // Sends the lobby after a login and waits for its window and the other member's line in the
+    // chat log: the window, or "" when either did not come.
+    std::string EnterLobby() {
+        SendLobby();
+        const std::string window = MainWindow();
+        if (window.empty()) {
+            return {};
+        }
+        const bool chatShown = WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); });
+        EXPECT_TRUE(chatShown) << "the chat line did not reach the log";
+        return chatShown ? window : std::string();
+    }
+
     std::string TodaysLog() const {
         DateTime today;
         today.SetNow();
@@ -265,10 +278,8 @@ TEST_F(LobbyProgram, LogsInShowsTheLobbyAndChats) {
     ASSERT_EQ(join.size(), 9u);
     EXPECT_EQ(join[3], u"Quellan") << "the game name of the looked-up entry";
     EXPECT_EQ(join[4], u"あき");
-    SendLobby();
-    const std::string window = MainWindow();
+    const std::string window = EnterLobby();
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
 
     ASSERT_EQ(xdotool_.Run({"windowfocus", "--sync", window}).exitCode, 0);
     ASSERT_EQ(xdotool_.Run({"type", "--delay", "30", "yoroshiku!"}).exitCode, 0);
@@ -296,10 +307,8 @@ TEST_F(LobbyProgram, HostsAGameThatReportsItsRoundAndRefusesABadAddress) {
     WriteSettings();
     StartLobby("lobby-game");
     ASSERT_EQ(LogIn().size(), 9u);
-    SendLobby();
-    const std::string window = MainWindow();
+    const std::string window = EnterLobby();
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
 
     // Host through the Tool menu, confirmed in its question.
     ToolCommand(window, "h");
@@ -379,10 +388,8 @@ TEST_F(LobbyProgram, WithoutANotificationAreaTheHotKeyBringsTheHiddenWindowBack)
     WriteSettings();
     StartLobby("lobby-hide-hot-key");
     ASSERT_EQ(LogIn().size(), 9u);
-    SendLobby();
-    const std::string window = MainWindow();
+    const std::string window = EnterLobby();
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
 
     // No tray and no hot key: the Tool menu's Hide is greyed and its key does nothing.
     ToolCommand(window, "e");
@@ -456,10 +463,8 @@ TEST_F(LobbyProgram, WithATrayTheIconStaysUntilRestore) {
     WriteSettings({{u"UseBossKey", u"1"}});
     StartLobby("lobby-hide-tray");
     ASSERT_EQ(LogIn().size(), 9u);
-    SendLobby();
-    const std::string window = MainWindow();
+    const std::string window = EnterLobby();
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(WaitUntil([&] { return LogHolds(u"[はるか] 対戦しませんか？"); }));
 
     ToolCommand(window, "e");
     EXPECT_EQ(NextStatus(), u"緊急待避中");
