@@ -153,8 +153,10 @@ void Application::FollowExecFrame(uint32_t now) {
         return;
     }
     const auto realLimit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFollowExecRealMs);
+    // Short sleeps rather than a spin: an exec frame takes well under a millisecond, and the
+    // draw thread should not hold a core while it waits.
     while (execCalls_.load() == calls && !IsQuitting() && clock_.Now() - now < kFollowExecMs &&
            std::chrono::steady_clock::now() < realLimit) {
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
