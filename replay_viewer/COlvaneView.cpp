@@ -4,6 +4,7 @@
 
 #include "common/desktop/CFolderDialog.h"
 #include "common/desktop/CommandExec.h"
+#include "common/foundation/DiskOperator.h"
 #include "common/foundation/FilePath.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
@@ -57,25 +58,18 @@ SortColumn::CompareFunction CompareFor(int column) {
 }
 
 // The order in which the loader's walk meets two files, given by their names relative to the
-// listed folder: folder level by folder level, each level in the listing's order (ignoring case,
-// then by the exact text). The loader reads files on several threads, so rows arrive in no fixed
-// order; rows that the list's sort holds equal are put in this order, as when they arrived one by
-// one from the walk.
+// listed folder: folder level by folder level, each level in the listing's order. The loader reads
+// files on several threads, so rows arrive in no fixed order; rows that the list's sort holds
+// equal are put in this order, as when they arrived one by one from the walk.
 int WalkOrder(const std::u16string& a, const std::u16string& b) {
     std::size_t at = 0;
     std::size_t bt = 0;
     for (;;) {
         const std::size_t aEnd = std::min(a.find(u'/', at), a.size());
         const std::size_t bEnd = std::min(b.find(u'/', bt), b.size());
-        const std::u16string aPart = a.substr(at, aEnd - at);
-        const std::u16string bPart = b.substr(bt, bEnd - bt);
-        const std::u16string aUpper = ToUpper(aPart);
-        const std::u16string bUpper = ToUpper(bPart);
-        if (aUpper != bUpper) {
-            return aUpper < bUpper ? -1 : 1;
-        }
-        if (aPart != bPart) {
-            return aPart < bPart ? -1 : 1;
+        if (const int order = DiskOperator::CompareNames(a.substr(at, aEnd - at), b.substr(bt, bEnd - bt));
+            order != 0) {
+            return order;
         }
         if (aEnd == a.size() || bEnd == b.size()) {
             return 0;

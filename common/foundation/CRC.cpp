@@ -35,16 +35,6 @@ constexpr SliceTables kSlices = MakeSliceTables();
 
 } // namespace
 
-CRC::CRC() {
-    for (int i = 0; i < 256; ++i) {
-        unsigned int c = static_cast<unsigned int>(i);
-        for (int bit = 0; bit < 8; ++bit) {
-            c = (c & 1) != 0 ? (c >> 1) ^ 0x8408u : c >> 1;
-        }
-        table_[i] = static_cast<int>(c);
-    }
-}
-
 int CRC::Compute(std::istream& input) const {
     unsigned int h = 0xFFFF;
     std::istream::int_type b;
@@ -54,7 +44,7 @@ int CRC::Compute(std::istream& input) const {
         return static_cast<int>(h ^ 0xFFFF);
     }
     while ((b = buf->sbumpc()) != std::istream::traits_type::eof()) {
-        h = (h >> 8) ^ static_cast<unsigned int>(table_[(h ^ static_cast<unsigned int>(b)) & 0xFF]);
+        h = (h >> 8) ^ kSlices[0][(h ^ static_cast<unsigned int>(b)) & 0xFF];
     }
     input.setstate(std::ios::eofbit | std::ios::failbit);
     return static_cast<int>(h ^ 0xFFFF);

@@ -6,7 +6,7 @@
 
 class CRC {
 public:
-    CRC();
+    CRC() = default;
     virtual ~CRC() = default;
 
     // Reads every byte from the stream's position to its end and returns the CRC (0 to 0xFFFF).
@@ -16,7 +16,4 @@ public:
     // The same CRC over `size` bytes in memory, taken sixteen bytes a step: for the large buffers
     // (an inflated replay) where a byte at a time through a stream is the slow part.
     int Compute(const void* data, std::size_t size) const;
-
-private:
-    int table_[256];
 };

@@ -93,8 +93,7 @@ bool ListNames(const std::string& systemPath, std::vector<std::u16string>& names
     const int error = errno;
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
-        const std::u16string ua = ToUpper(a), ub = ToUpper(b);
-        return ua != ub ? ua < ub : a < b;
+        return DiskOperator::CompareNames(a, b) < 0;
     });
     errno = error;
     return error == 0;
@@ -164,6 +163,11 @@ void FillTree(DiskOperator& disk, DiskDirectory& directory, const std::u16string
 }
 
 } // namespace
+
+int DiskOperator::CompareNames(const std::u16string& a, const std::u16string& b) {
+    const int folded = ToUpper(a).compare(ToUpper(b));
+    return folded != 0 ? folded : a.compare(b);
+}
 
 bool DiskOperator::IsDirectory(const std::u16string& path) {
     if (path.empty() || HasWildcard(path)) {

@@ -39,6 +39,9 @@ public:
     // use "*" and "?" and ignore case; "*.*" matches every name. Returns -1 and adds nothing when
     // `path` does not exist; an entry that vanishes while listing is left out.
     virtual int GetTree(const std::u16string& path, DiskDirectory& parent, const std::u16string& pattern);
+    // The order of the names in a listing: ignoring case, then by the exact text. Negative, zero or
+    // positive as `a` comes before, with or after `b`.
+    static int CompareNames(const std::u16string& a, const std::u16string& b);
     // One level of GetTree: appends to `directory` the entries directly below the directory `path`
     // that match `pattern`, in GetTree's order, with GetTree's paths and information and by its
     // rules for links and vanished entries; a directory among them comes without its entries (a

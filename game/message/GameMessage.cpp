@@ -261,6 +261,12 @@ std::optional<GameMessage> GameMessage::FromFields(std::int32_t kind, std::vecto
     return Checked(std::move(ints));
 }
 
+GameMessage GameMessage::FromWellFormed(std::int32_t kind, const std::int32_t* fields, std::size_t count) {
+    std::vector<std::int32_t> ints = Header(static_cast<Kind>(kind), count);
+    ints.insert(ints.end(), fields, fields + count);
+    return GameMessage(std::move(ints));
+}
+
 std::string GameMessage::ToBytes() const {
     std::string bytes((ints_.size() + 1) * 4, '\0');
     for (std::size_t i = 0; i < ints_.size(); ++i) {

@@ -209,8 +209,14 @@ public:
                                                bool replayMode);
 
 private:
+    // MessageHolder::Load builds its records from fields the replay reader has already checked.
+    friend class MessageHolder;
+
     explicit GameMessage(std::vector<std::int32_t> ints) : ints_(std::move(ints)) {}
     static std::optional<GameMessage> Checked(std::vector<std::int32_t> ints);
+    // A message of `kind` from `count` fields that IsWellFormed has accepted, without a second
+    // check.
+    static GameMessage FromWellFormed(std::int32_t kind, const std::int32_t* fields, std::size_t count);
     void RequireKind(Kind kind) const;
 
     std::vector<std::int32_t> ints_;

@@ -7,7 +7,6 @@
 #include "common/version/PellumConst.h"
 #include "game/message/ReplayReader.h"
 
-#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -104,9 +103,7 @@ void MessageHolder::Load(std::istream& input, std::size_t maxContentBytes) {
     ReplayReader::Record record;
     while (reader.Next(record)) {
         // Well formed already: the reader has left out the records that are not.
-        if (std::optional<GameMessage> message = GameMessage::FromFields(
-                record.kind, std::vector<std::int32_t>(record.fields, record.fields + record.fieldCount))) {
-            records_.push_back(Record{record.senderId, std::move(*message)});
-        }
+        records_.push_back(Record{
+            record.senderId, GameMessage::FromWellFormed(record.kind, record.fields, record.fieldCount)});
     }
 }

@@ -59,3 +59,17 @@ std::string Xdotool::WaitForWindow(const std::string& titlePattern, std::chrono:
     } while (std::chrono::steady_clock::now() < deadline);
     return "";
 }
+
+bool Xdotool::WaitForWindowGone(const std::string& titlePattern, std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        // xdotool search ends with 1 when it finds no window.
+        if (Run({"search", "--onlyvisible", "--name", titlePattern}).exitCode == 1) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}

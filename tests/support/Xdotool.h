@@ -36,6 +36,11 @@ public:
     // empty when none appeared.
     std::string WaitForWindow(const std::string& titlePattern,
                               std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    // Waits up to `limit` until no visible window's title matches `titlePattern`; false when one
+    // still does. Keys meant for the window under a dialog wait for this: on a busy machine a
+    // closing dialog lingers a moment and would take them.
+    bool WaitForWindowGone(const std::string& titlePattern,
+                           std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
 private:
     const XvfbServer& server_;

@@ -69,13 +69,6 @@ protected:
         return Scrambled(Scrambled(file.str(), GameFixedValues::kScoreFileSeed), seed);
     }
 
-    // Whether a visible window's title matches `titlePattern`. Keys meant for the sheet wait until
-    // the dialog over it has gone: on a busy machine a closing dialog lingers a moment and would
-    // take them.
-    bool WindowShown(const std::string& titlePattern) const {
-        return xdotool_.Run({"search", "--onlyvisible", "--name", titlePattern}).exitCode == 0;
-    }
-
     std::unique_ptr<ChildProcess> StartGame(const std::string& output) {
         std::filesystem::remove(output);
         // "/single" starts at the settings sheet.
@@ -172,7 +165,7 @@ TEST_F(QuellanRecords, TheRecordPageOpensItsFileDialogAndTheUploadThatReachesThe
     EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-score-file-dialog.png", files));
     ASSERT_EQ(xdotool_.Run({"windowfocus", "--sync", files}).exitCode, 0);
     ASSERT_EQ(xdotool_.Run({"key", "Escape"}).exitCode, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !WindowShown("^開く$"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(xdotool_.WaitForWindowGone("^開く$"));
 
     // "スコアアップロード" after the record count's edit (Alt+N).
     ASSERT_TRUE(WaitUntil([&] { return xdotool_.Run({"windowfocus", "--sync", sheet}).exitCode == 0; }));
@@ -194,10 +187,10 @@ TEST_F(QuellanRecords, TheRecordPageOpensItsFileDialogAndTheUploadThatReachesThe
     EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-upload-answer.png", answer));
     ASSERT_EQ(xdotool_.Run({"windowfocus", "--sync", answer}).exitCode, 0);
     ASSERT_EQ(xdotool_.Run({"key", "Return"}).exitCode, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !WindowShown("^Quellan$"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(xdotool_.WaitForWindowGone("^Quellan$"));
     ASSERT_TRUE(WaitUntil([&] { return xdotool_.Run({"windowfocus", "--sync", upload}).exitCode == 0; }));
     ASSERT_EQ(xdotool_.Run({"key", "Escape"}).exitCode, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !WindowShown("^スコアアップロード$"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(xdotool_.WaitForWindowGone("^スコアアップロード$"));
 
     const std::vector<std::string> requests = server.Requests();
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /ranking_location.pl HTTP/1.0");

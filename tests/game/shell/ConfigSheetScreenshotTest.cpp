@@ -86,9 +86,7 @@ TEST_F(ConfigSheetOnX, EveryPageOfAHostsSheet) {
     Key("Escape");
     // The page keys go to the sheet only once the dialog has gone and the sheet has the focus
     // back; on a busy machine that takes a moment.
-    EXPECT_TRUE(WaitUntil([&] {
-        return xdotool_.Run({"search", "--onlyvisible", "--name", "^カスタムルール$"}).exitCode != 0;
-    }));
+    EXPECT_TRUE(xdotool_.WaitForWindowGone("^カスタムルール$"));
     EXPECT_EQ(xdotool_.Run({"windowfocus", "--sync", window}).exitCode, 0);
 
     const char* pages[] = {"config-sheet-1-rule.png",   "config-sheet-2-network.png",
