@@ -127,11 +127,14 @@ TEST(CommandExec, TheChildStartsAfreshWithNullHandlesNoOtherDescriptorsAndDefaul
     const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
 
     CommandExec exec;
+    // The masks are read first, by the shell's own builtins: once the shell has started a
+    // program it clears its own mask, and while it starts one it blocks every signal.
     exec.Exec(kShell, {u"-c",
-                       u"fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); exec 3>\"$1\";"
-                       u" echo \"$fds\" >&3; [ -e /proc/$$/fd/50 ] && echo inherited >&3;"
-                       u" [ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo own session >&3;"
-                       u" sed -n 's/^Sig\\(Blk\\|Ign\\):\\t/\\1 /p' /proc/$$/status >&3; exit 0",
+                       u"exec 3>\"$1\"; while IFS= read -r l; do case $l in SigBlk:*|SigIgn:*)"
+                       u" echo \"$l\" >&3;; esac; done </proc/$$/status;"
+                       u" fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); echo \"$fds\" >&3;"
+                       u" [ -e /proc/$$/fd/50 ] && echo inherited >&3;"
+                       u" [ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo own session >&3; exit 0",
                        u"sh", FromUtf8(dir / "seen.txt")});
     ::signal(SIGPIPE, oldPipe);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -139,17 +142,19 @@ TEST(CommandExec, TheChildStartsAfreshWithNullHandlesNoOtherDescriptorsAndDefaul
     EXPECT_EQ(BoundedWait(exec), 0);
     std::istringstream seen(TempDir::ReadFile(dir / "seen.txt"));
     std::string line;
+    // Signals 1 to 31; the C library keeps two of the real-time ones for itself.
+    for (const char* mask : {"SigBlk:", "SigIgn:"}) {
+        std::getline(seen, line);
+        std::istringstream fields(line);
+        std::string name;
+        unsigned long long bits = ~0ull;
+        fields >> name >> std::hex >> bits;
+        EXPECT_EQ(name, mask);
+        EXPECT_EQ(bits & 0x7FFFFFFFu, 0u) << "signals " << mask;
+    }
     for (const char* expected : {"/dev/null", "/dev/null", "/dev/null", "own session"}) {
         std::getline(seen, line);
         EXPECT_EQ(line, expected);
-    }
-    // Signals 1 to 31; the C library keeps two of the real-time ones for itself.
-    for (const char* mask : {"Blk", "Ign"}) {
-        std::string name;
-        unsigned long long bits = 0;
-        seen >> name >> std::hex >> bits;
-        EXPECT_EQ(name, mask);
-        EXPECT_EQ(bits & 0x7FFFFFFFu, 0u) << "signals " << mask;
     }
 }
 
