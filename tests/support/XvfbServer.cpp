@@ -139,8 +139,8 @@ XvfbServer::XvfbServer(int width, int height) {
     options.passAsDescriptor3 = pipeEnds[1];
     options.outputPath = logFd >= 0 ? logPath : "";
     auto server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{program, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24"},
+        std::vector<std::string>{program, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-r", "-screen",
+                                 "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
         options);
     ::close(pipeEnds[1]);
     const std::string number =

@@ -9,7 +9,9 @@
 
 // Starts Xvfb on a display number that no other server uses (Xvfb picks it and reports it once it
 // accepts connections), listening on its local socket only (-nolisten tcp), one screen of the
-// given size at 24 bits, never resetting when its last client leaves. Stopped with the object.
+// given size at 24 bits, never resetting when its last client leaves, with no key auto-repeat (-r:
+// a key a test holds down stays one press however late the machine lets it go). Stopped with the
+// object.
 // When Xvfb is missing or does not come up within 10 s, Running() is false and Failure() says why:
 //
 //   XvfbServer display;

@@ -4,6 +4,7 @@
 #include "common/foundation/FileCoderCompress.h"
 #include "common/foundation/file_error.h"
 #include "game/core/GameStateGame.h"
+#include "game/core/GameStateNotStart.h"
 #include "game/core/GameStateResult.h"
 #include "game/core/GameStateTitle.h"
 #include "game/core/StateKeys.h"
@@ -445,6 +446,12 @@ bool AllInResult(PellumApplication& app) {
     });
 }
 
+bool LocalPlayerStarted(PellumApplication& app) {
+    NamedLockGuard exec(app.GetExecLock(), __FILE__);
+    const Player* local = app.GetLocalPlayer();
+    return local != nullptr && local->GetState() != GameStateNotStart::GetInstance();
+}
+
 TEST_F(EngineReplay, ARecordedRoundPlaysBackToItsFinalScoresEveryTime) {
     config->cpu = true;
     config->cpuSpeed = 300;
@@ -492,6 +499,9 @@ TEST_F(EngineReplay, ARecordedRoundPlaysBackToItsFinalScoresEveryTime) {
             platform::VirtualClock clock;
             TestEngine app(clock, shell_, &window_);
             StartReplayOf(app, file);
+            // Exec has no frame to run until the replay thread has added the recorded players;
+            // on a busy machine the loop below could otherwise use up its frames before that.
+            ASSERT_TRUE(WaitUntil([&] { return LocalPlayerStarted(app); }));
             for (int i = 0; i < 20000 && !AllInResult(app) && !app.IsQuitting(); ++i) {
                 app.Exec(1);
                 clock.Advance(kFrameMs);
