@@ -9,7 +9,9 @@
 #include <vector>
 
 // Installs itself as g_logWriter (threshold 4: every level) and puts the previous writer back
-// when it goes. Lines are kept as UTF-8 with their level and place; safe from any thread.
+// when it goes. Lines are kept as UTF-8 with their level and place; safe from any thread. Make it
+// before the objects whose threads log, so that it goes after them: a thread that took it as the
+// writer just before it went would write into freed memory.
 class LogCapture final : public LogWriter {
 public:
     struct Line {

@@ -677,6 +677,8 @@ TEST(DirectPlay, FourPeersJoinAgreeOnIdsAndAFifthIsToldMessage146) {
 }
 
 TEST(DirectPlay, TheThirtySecondJoinLimitOnVirtualTimeGivesMessage145AndCancelsTheConnect) {
+    // Made first, so that it outlives the sessions whose threads log into it.
+    LogCapture log;
     TestDirectPlay host(TestDirectPlay::Loopback());
     std::promise<void> asked;
     std::promise<void> release;
@@ -703,7 +705,6 @@ TEST(DirectPlay, TheThirtySecondJoinLimitOnVirtualTimeGivesMessage145AndCancelsT
     late.StartConnectSession();
     late.ConnectSession(*found);
     ASSERT_EQ(asked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    LogCapture log;
     try {
         late.EndConnectSession(true);
         ADD_FAILURE();
