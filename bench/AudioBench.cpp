@@ -8,6 +8,7 @@
 #include "platform/audio/MidiSynth.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/PcmClip.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -110,12 +108,7 @@ public:
 class KeySoundFile {
 public:
     KeySoundFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        folder_ = pattern;
-        const auto path = folder_ / "key.wav";
+        const auto path = folder_.Path() / "key.wav";
         const int rate = 22050;
         std::string samples;
         for (int i = 0; i < rate / 20; ++i) {
@@ -135,17 +128,10 @@ public:
             << "RIFF" << le32(static_cast<std::uint32_t>(body.size())) << body;
         path_ = FromUtf8(path.string());
     }
-    ~KeySoundFile() {
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
-    KeySoundFile(const KeySoundFile&) = delete;
-    KeySoundFile& operator=(const KeySoundFile&) = delete;
-
     const std::u16string& Path() const { return path_; }
 
 private:
-    std::filesystem::path folder_;
+    TempDir folder_;
     std::u16string path_;
 };
 

@@ -15,19 +15,16 @@
 #include "game/core/StateKeys.h"
 #include "input/InputAutomaton.h"
 #include "platform/KeyEvent.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TypingHelpers.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 namespace bench {
 
@@ -118,13 +115,7 @@ inline std::int32_t WaitForKeyToType(PellumApplication& app, std::chrono::steady
 class Folder {
 public:
     Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
+        std::filesystem::current_path(folder_.Path());
         std::u16string list;
         for (const char16_t* pair :
              {u"柿\r\nかき\r\n", u"雲\r\nくも\r\n", u"空\r\nそら\r\n", u"海\r\nうみ\r\n", u"花\r\nはな\r\n",
@@ -145,17 +136,16 @@ public:
         PellumConst::GetInstance()->SetOption(u"single", u"");
         InputAutomaton::DeleteAll();
         PellumConfig::DeleteInstance();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
+        std::filesystem::current_path(old_); // the folder goes after this
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    std::filesystem::path File(const char* name) const { return path_ / name; }
+    std::filesystem::path File(const char* name) const { return folder_.Path() / name; }
 
 private:
-    std::filesystem::path path_;
-    std::filesystem::path old_;
+    TempDir folder_;
+    std::filesystem::path old_ = std::filesystem::current_path();
 };
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include "replay_viewer/COlvaneView.h"
 #include "replay_viewer/OlvaneConfig.h"
 #include "replay_viewer/ReplayLoader.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
-#include <stdexcept>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -67,29 +66,20 @@ public:
         }
         return *folder;
     }
-    ~ReplayFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::u16string Path() const { return FromUtf8(dir_.string()); }
+    std::u16string Path() const { return FromUtf8(dir_.Path().string()); }
     std::size_t FileBytes() const { return fileBytes_; }
 
 private:
     explicit ReplayFolder(int count) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quellan-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        dir_ = pattern;
         const std::string replay = SessionReplay();
         fileBytes_ = replay.size();
         for (int i = 0; i < count; ++i) {
-            const std::filesystem::path sub = dir_ / ("day" + std::to_string(i / kPerFolder));
+            const std::filesystem::path sub = dir_.Path() / ("day" + std::to_string(i / kPerFolder));
             std::filesystem::create_directories(sub);
             std::ofstream(sub / ("round" + std::to_string(i) + ".qp"), std::ios::binary) << replay;
         }
     }
-    std::filesystem::path dir_;
+    TempDir dir_;
     std::size_t fileBytes_ = 0;
 };
 

@@ -51,6 +51,31 @@ std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
 struct DisplayCloser {
     void operator()(::Display* display) const { XCloseDisplay(display); }
 };
+using DisplayConnection = std::unique_ptr<::Display, DisplayCloser>;
+
+// A window's id as xdotool prints it.
+Window WindowId(const std::string& window) {
+    return static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+}
+
+// While it lives, an X error (a window that went away) is an answer, not the end of the test
+// program as Xlib's own handler would make it; it waits for the server to answer what was sent
+// before it goes, so that errors come while it still catches them.
+class IgnoredXErrors final {
+public:
+    explicit IgnoredXErrors(::Display* display) : display_(display), previous_(XSetErrorHandler(Ignore)) {}
+    ~IgnoredXErrors() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    IgnoredXErrors(const IgnoredXErrors&) = delete;
+    IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+private:
+    static int Ignore(::Display*, XErrorEvent*) { return 0; }
+    ::Display* display_;
+    XErrorHandler previous_;
+};
 struct ImageDestroyer {
     void operator()(XImage* image) const { XDestroyImage(image); }
 };
@@ -241,14 +266,11 @@ bool XvfbServer::Screenshot(const std::string& path, const std::string& window) 
     if (!Running()) {
         return false;
     }
-    std::unique_ptr<::Display, DisplayCloser> display(XOpenDisplay(display_.c_str()));
+    const DisplayConnection display(XOpenDisplay(display_.c_str()));
     if (!display) {
         return false;
     }
-    Window target = DefaultRootWindow(display.get());
-    if (!window.empty()) {
-        target = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
-    }
+    const Window target = window.empty() ? DefaultRootWindow(display.get()) : WindowId(window);
     // A program paints a moment after its window appears: grab until the picture has settled.
     int width = 0;
     int height = 0;
@@ -271,25 +293,15 @@ bool XvfbServer::Screenshot(const std::string& path, const std::string& window) 
     return WritePng(path, width, height, last);
 }
 
-namespace {
-
-// An X error (a window that went away) is an answer here, not the end of the test program, as
-// Xlib's own handler would make it.
-int IgnoreXError(::Display*, XErrorEvent*) {
-    return 0;
-}
-
-} // namespace
-
 bool XvfbServer::RequestClose(const std::string& window) const {
     if (!Running() || window.empty()) {
         return false;
     }
-    std::unique_ptr<::Display, DisplayCloser> display(XOpenDisplay(display_.c_str()));
+    const DisplayConnection display(XOpenDisplay(display_.c_str()));
     if (!display) {
         return false;
     }
-    const auto target = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+    const Window target = WindowId(window);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = target;
@@ -297,26 +309,20 @@ bool XvfbServer::RequestClose(const std::string& window) const {
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    const auto previous = XSetErrorHandler(IgnoreXError);
-    const Status sent = XSendEvent(display.get(), target, False, NoEventMask, &event);
-    XSync(display.get(), False);
-    XSetErrorHandler(previous);
-    return sent != 0;
+    const IgnoredXErrors ignored(display.get());
+    return XSendEvent(display.get(), target, False, NoEventMask, &event) != 0;
 }
 
 bool XvfbServer::Viewable(const std::string& window) const {
     if (!Running() || window.empty()) {
         return false;
     }
-    std::unique_ptr<::Display, DisplayCloser> display(XOpenDisplay(display_.c_str()));
+    const DisplayConnection display(XOpenDisplay(display_.c_str()));
     if (!display) {
         return false;
     }
+    const IgnoredXErrors ignored(display.get());
     XWindowAttributes attributes{};
-    const auto previous = XSetErrorHandler(IgnoreXError);
-    const Status got = XGetWindowAttributes(
-        display.get(), static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10)), &attributes);
-    XSync(display.get(), False);
-    XSetErrorHandler(previous);
-    return got != 0 && attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display.get(), WindowId(window), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }

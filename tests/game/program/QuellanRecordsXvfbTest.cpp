@@ -9,6 +9,7 @@
 #include "input/InputMethodFactory.h"
 #include "input/InputMethodManager.h"
 #include "platform/Utf8.h"
+#include "tests/game/core/ScoreFileSupport.h"
 #include "tests/game/program/GameFolder.h"
 #include "tests/game/program/InstalledGameTest.h"
 #include "tests/game/program/SingleRound.h"
@@ -52,21 +53,10 @@ protected:
     // Qwerty by たろう, scrambled with `seed`.
     static std::string ScoreFile(int speed, std::uint32_t seed) {
         const gamefolder::RecordSettings settings;
-        Ranking ranking;
-        auto entry = std::make_unique<RankingEntry>();
-        entry->version = 203;
-        entry->wordcrc = GameFixedValues::kOfficialWordListCrcs[0];
-        entry->name = u"たろう";
-        entry->date = DateTime(2024, 5, 6, 7, 8, 9);
-        entry->speed = speed;
-        entry->accuracy = 95;
-        entry->complete = 30;
-        entry->inputMethod = InputMethodManager::GetInstance()->FindFactory(0)->Create();
-        ranking.Insert(std::move(entry));
-        std::ostringstream file;
-        ranking.Write(file);
+        const std::string file =
+            score_test::ScoreFile({{GameFixedValues::kOfficialWordListCrcs[0], 0, speed}});
         // Crypt undoes itself: the game's scramble taken off, the other seed's put on.
-        return Scrambled(Scrambled(file.str(), GameFixedValues::kScoreFileSeed), seed);
+        return Scrambled(Scrambled(file, GameFixedValues::kScoreFileSeed), seed);
     }
 
     std::unique_ptr<ChildProcess> StartGame(const std::string& output) {

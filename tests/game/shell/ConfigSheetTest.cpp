@@ -18,6 +18,7 @@
 #include "input/InputMethodManager.h"
 #include "input/RomanCustom.h"
 #include "platform/Utf8.h"
+#include "tests/game/core/ScoreFileSupport.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -498,21 +499,8 @@ TEST_F(ConfigSheet, UploadOpensWithTheScoreFileAsTypedAndTheSettingsClient) {
 TEST_F(ConfigSheet, TheRecordPageUploadsTheTypedScoreFileThroughItsOwnDialog) {
     std::filesystem::create_directories("word");
     std::filesystem::copy_file(QUELLAN_SOURCE_DIR "/assets/word/word.txt", "word/word.txt");
-    {
-        Ranking ranking;
-        auto entry = std::make_unique<RankingEntry>();
-        entry->version = 203;
-        entry->wordcrc = GameFixedValues::kOfficialWordListCrcs[0];
-        entry->name = u"たろう";
-        entry->date = DateTime(2024, 5, 6, 7, 8, 9);
-        entry->speed = 250;
-        entry->accuracy = 95;
-        entry->complete = 30;
-        entry->inputMethod = InputMethodManager::GetInstance()->FindFactory(0)->Create();
-        ranking.Insert(std::move(entry));
-        std::ofstream out("typed.qk", std::ios::binary);
-        ranking.Write(out);
-    }
+    TempDir::WriteFile("typed.qk",
+                       score_test::ScoreFile({{GameFixedValues::kOfficialWordListCrcs[0], 0, 250}}));
     // The lookup answers with the address of the upload script; the upload is accepted.
     LoopbackServer server([](LoopbackServer& self, int fd, int) {
         const std::string request = LoopbackServer::ReadRequest(fd);

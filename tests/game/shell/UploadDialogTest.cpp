@@ -12,6 +12,7 @@
 #include "game/shell/UploadForm.h"
 #include "input/InputMethodManager.h"
 #include "platform/Utf8.h"
+#include "tests/game/core/ScoreFileSupport.h"
 #include "tests/support/ChooseFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
@@ -108,22 +109,8 @@ protected:
     const InputMethod* Method(int id) { return InputMethodManager::GetInstance()->FindFactory(id)->Create(); }
 
     // A score file of the local ranking holding one game per (word list, method id, speed).
-    void WriteScores(const std::vector<std::tuple<int, int, int>>& games) {
-        Ranking ranking;
-        for (const auto& [crc, method, speed] : games) {
-            auto entry = std::make_unique<RankingEntry>();
-            entry->version = 203;
-            entry->wordcrc = crc;
-            entry->name = u"たろう";
-            entry->date = DateTime(2024, 5, 6, 7, 8, 9);
-            entry->speed = speed;
-            entry->accuracy = 95;
-            entry->complete = 30;
-            entry->inputMethod = Method(method);
-            ranking.Insert(std::move(entry));
-        }
-        std::ofstream out("score.qk", std::ios::binary);
-        ranking.Write(out);
+    void WriteScores(const std::vector<score_test::Game>& games) {
+        TempDir::WriteFile("score.qk", score_test::ScoreFile(games));
     }
 
     // The score fields the dialog should send: those of the first entry of the list and method

@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <array>
+
 namespace {
 
 using namespace tessik_test;
@@ -102,6 +104,14 @@ TEST_F(TessikFrame, TheWordCountPaneShowsThePartsWords) {
     EXPECT_EQ(frame_->GetWordCountPane()->width(), 100);
 }
 
+// The part list's width and the word view's two column widths as the settings hold them.
+using Widths = std::array<int, 3>;
+Widths SavedWidths() {
+    const auto store = OpenApplicationConfig(u"Tessik");
+    store->SetSection(u"Settings");
+    return {store->GetInt(u"ListWidth", 0), store->GetInt(u"Column1", 0), store->GetInt(u"Column2", 0)};
+} // the store's lock goes with it
+
 TEST_F(TessikFrame, TheWidthsStartAt200AndWhatTheUserSetIsUsedNextTime) {
     frame_.reset();
     std::filesystem::remove(dir_ / "Tessik_u.ini");
@@ -116,13 +126,7 @@ TEST_F(TessikFrame, TheWidthsStartAt200AndWhatTheUserSetIsUsedNextTime) {
     frame_->GetWordView()->setColumnWidth(0, 120);
     frame_->GetWordView()->setColumnWidth(1, 90);
     frame_.reset();
-    {
-        const auto store = OpenApplicationConfig(u"Tessik");
-        store->SetSection(u"Settings");
-        EXPECT_EQ(store->GetInt(u"ListWidth", 0), 150);
-        EXPECT_EQ(store->GetInt(u"Column1", 0), 120);
-        EXPECT_EQ(store->GetInt(u"Column2", 0), 90);
-    } // the store's lock goes with it
+    EXPECT_EQ(SavedWidths(), (Widths{150, 120, 90}));
 
     MakeFrame();
     frame_->show();
@@ -159,11 +163,7 @@ TEST_F(TessikFrame, AWindowNeverShownKeepsTheSavedWidths) {
             }
         }
         frame_.reset();
-        const auto store = OpenApplicationConfig(u"Tessik");
-        store->SetSection(u"Settings");
-        EXPECT_EQ(store->GetInt(u"ListWidth", 0), 300);
-        EXPECT_EQ(store->GetInt(u"Column1", 0), 150);
-        EXPECT_EQ(store->GetInt(u"Column2", 0), 120);
+        EXPECT_EQ(SavedWidths(), (Widths{300, 150, 120}));
     }
 }
 
