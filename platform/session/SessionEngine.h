@@ -36,7 +36,9 @@ namespace platform::session {
 // - Host (SessionHost): takes joiners one at a time, asking the owner; gives each an id and a
 //   secret token, tells every member to Expect it, and sends it a Welcome with the members.
 // - Join (SessionJoiner): Hello to the host; LinkHello (id, token) to every member, which a
-//   member accepts only for an id and token its host announced; then JoinDone.
+//   member takes only for an id and token its host announced, and accepts only when its owner
+//   does too (INDICATE_CONNECT, as the host asks): a member whose round has started refuses,
+//   and the join fails as a host's refusal does; then JoinDone.
 // - Mesh (SessionMesh): data and keep-alives between members; every peer creates the newcomer
 //   before reading anything else from its link.
 // - A closed link, or one silent for silenceTimeout, destroys its player. When the host goes,

@@ -152,12 +152,18 @@ void SessionHost::NextJoin() {
         record->state = LinkState::JoinIndicating;
         current_ = id;
         LOG_LINE(kLogStep, u"PeerSession: 参加要求[" + record->name + u"]");
-        // The owner answers on the callback thread; the answer comes back here.
-        const auto post = context_.postToNetwork;
-        context_.messenger.JoinRequested(
-            [this, post, id](HRESULT result) { post([this, id, result] { OnJoinAnswer(id, result); }); });
+        AskOwner(*record);
         return;
     }
+}
+
+void SessionHost::AskOwner(LinkRecord& record) {
+    record.askedAt = state_.dataSent;
+    // The owner answers on the callback thread; the answer comes back here.
+    const auto post = context_.postToNetwork;
+    const LinkId id = record.Id();
+    context_.messenger.JoinRequested(
+        [this, post, id](HRESULT result) { post([this, id, result] { OnJoinAnswer(id, result); }); });
 }
 
 void SessionHost::OnJoinAnswer(LinkId id, HRESULT result) {
@@ -168,6 +174,13 @@ void SessionHost::OnJoinAnswer(LinkId id, HRESULT result) {
     if (record == nullptr || state_.role != SessionState::Role::Host) {
         current_ = 0;
         NextJoin();
+        return;
+    }
+    if (!Failed(result) && record->askedAt != state_.dataSent) {
+        // Data went out while the owner was asked (its round may have started in that moment)
+        // and missed the joiner: the owner is asked again, and its next answer counts.
+        LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + record->name + u"]");
+        AskOwner(*record);
         return;
     }
     const std::size_t players = mesh_.PlayerCount();
@@ -194,6 +207,7 @@ void SessionHost::Welcome(LinkRecord& record) {
     record.player = ++state_.highestId;
     record.token = RandomToken();
     record.state = LinkState::JoinWelcomed;
+    record.welcomed = context_.clock.Now();
     const auto expect = SessionFrame::Writer(Kind::Expect)
                             .U32(record.player)
                             .Bytes(record.token.data(), record.token.size())

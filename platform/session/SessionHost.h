@@ -23,9 +23,12 @@ namespace platform::session {
 // Open, or from TakeOver when the host left).
 //
 // A joiner's Hello is queued; the owner is asked (INDICATE_CONNECT) for one joiner at a time, on
-// the callback thread. On acceptance the joiner gets the next id and a secret token, every
-// member is told to Expect it, and the joiner gets a Welcome with the members and their
-// addresses; it is a member once it says JoinDone. Refusing and rejecting differ:
+// the callback thread. An acceptance counts only when the owner sent no data while it was asked
+// (otherwise it is asked again). On acceptance the joiner gets the next id and a secret token,
+// every member is told to Expect it, and the joiner gets a Welcome with the members and their
+// addresses; from then on the owner's data goes to it too, and it is a member once it says
+// JoinDone. A welcomed joiner that falls silent is closed (SessionLinkTable), and the next
+// joiner's turn comes. Refusing and rejecting differ:
 // - Refuse answers a well-formed request that this peer will not take (the owner said no, the
 //   session is full, this peer is no host, another instance was asked for) with a Refuse frame
 //   carrying the reason, and closes the link once that frame is sent;
@@ -58,6 +61,9 @@ private:
     bool OpenResponder(std::uint16_t port, std::string& error);
     void OnQuery(const std::uint8_t* data, std::size_t size, const asio::ip::udp::endpoint& from);
     void NextJoin();
+    // Asks the owner (INDICATE_CONNECT) about the joiner of `record`; the answer comes back to
+    // OnJoinAnswer on the network thread.
+    void AskOwner(LinkRecord& record);
     void OnJoinAnswer(LinkId id, HRESULT result);
     void Welcome(LinkRecord& record);
     void Refuse(LinkRecord& record, HRESULT reason);

@@ -153,18 +153,21 @@ void SessionJoiner::OnWelcome(LinkRecord& record, SessionFrame::Reader& reader) 
     }
 }
 
-// Refuse (host → joiner): the reason u32 (a result code).
+// Refuse (host or member → joiner): the reason u32 (a result code).
 void SessionJoiner::OnRefuse(LinkRecord& record, SessionFrame::Reader& reader) {
-    if (record.state != LinkState::ToHost || state_.role != SessionState::Role::Joining) {
+    const bool fromHost = record.state == LinkState::ToHost;
+    if ((!fromHost && record.state != LinkState::ToMember) || state_.role != SessionState::Role::Joining) {
         links_.Reject(record, "unexpected Refuse");
         return;
     }
     HRESULT reason = static_cast<HRESULT>(reader.U32());
-    // Only reasons a host gives are passed on; anything else counts as a refusal.
-    if (reason != DPNERR_SESSIONFULL && reason != DPNERR_NOTHOST && reason != DPNERR_INVALIDINSTANCE) {
+    // Only reasons a host gives are passed on; anything else (and any member's) counts as a
+    // refusal.
+    if (!fromHost ||
+        (reason != DPNERR_SESSIONFULL && reason != DPNERR_NOTHOST && reason != DPNERR_INVALIDINSTANCE)) {
         reason = DPNERR_HOSTREJECTEDCONNECTION;
     }
-    Fail(reason, "refused by the host");
+    Fail(reason, fromHost ? "refused by the host" : "refused by a member");
 }
 
 // LinkAccept (member → joiner): the member's id u32.

@@ -48,7 +48,7 @@ public:
     // Fails a join that ran past its time.
     void CheckDeadline();
 
-    // Welcome, Refuse (host → joiner), LinkAccept (member → joiner).
+    // Welcome (host → joiner), Refuse (host or member → joiner), LinkAccept (member → joiner).
     void OnWelcome(LinkRecord& record, SessionFrame::Reader& reader);
     void OnRefuse(LinkRecord& record, SessionFrame::Reader& reader);
     void OnLinkAccept(LinkRecord& record, SessionFrame::Reader& reader);

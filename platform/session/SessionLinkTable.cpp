@@ -17,6 +17,7 @@ bool LinkRecord::IsUnjoinedIncoming() const {
     case LinkState::JoinIndicating:
     case LinkState::JoinWelcomed:
     case LinkState::AwaitingExpect:
+    case LinkState::LinkIndicating:
         return link->IsOpen();
     default:
         return false;
@@ -180,11 +181,24 @@ void SessionLinkTable::CheckTimes() {
             late.push_back(id);
         } else if (record.deadline.Passed(now)) {
             link.Close("handshake timed out");
+        } else if (record.state == LinkState::JoinWelcomed && WelcomedJoinerStalled(record, now)) {
+            // Its close is logged with this reason, and the next joiner's turn comes.
+            link.Close("welcomed joiner stalled");
         }
     }
     for (const LinkId id : late) {
         Evict(id, u"時間切れ");
     }
+}
+
+bool SessionLinkTable::WelcomedJoinerStalled(const LinkRecord& record, std::uint32_t now) const {
+    // Quiet since its Welcome, or since it last sent something, whichever came later (the
+    // difference decides, so that the clock's wrap does no harm).
+    std::uint32_t since = record.welcomed;
+    if (static_cast<std::int32_t>(record.link->LastReceived() - since) > 0) {
+        since = record.link->LastReceived();
+    }
+    return now - since > context_.options.handshakeTimeout;
 }
 
 void SessionLinkTable::CloseAll(const std::string& reason) {

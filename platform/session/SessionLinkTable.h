@@ -29,6 +29,7 @@ enum class LinkState {
     JoinIndicating, // host: the owner is asked
     JoinWelcomed,   // host: Welcome sent, waiting for JoinDone
     AwaitingExpect, // member: LinkHello taken, its id not announced by the host yet
+    LinkIndicating, // member: LinkHello of an announced newcomer, the owner is asked
     ToHost,         // joiner: connecting to the host, Hello sent, waiting for Welcome
     ToMember,       // joiner: connecting to a member, LinkHello sent, waiting for LinkAccept
     JoinPending,    // joiner: link up while the join completes (data is held back)
@@ -44,6 +45,8 @@ struct LinkRecord {
     std::uint16_t listenPort = 0; // where that player accepts links
     SessionToken token{};         // the secret that player joined with
     SessionDeadline deadline;     // the handshake's time limit (every state but Active)
+    std::uint64_t askedAt = 0;    // SessionState::dataSent when the owner was last asked about it
+    std::uint32_t welcomed = 0;   // host: when its Welcome went out (JoinWelcomed)
 
     LinkId Id() const { return link->Id(); }
     // A link this peer accepted that has not joined the session yet.
@@ -64,7 +67,10 @@ struct LinkRecord {
 // When there is no such link, the newcomer is turned away: a joiner waiting for its answer keeps
 // its slot. A link whose whole first frame has not come within SessionOptions::firstFrameTimeout
 // is closed, so that links which say nothing, or trickle their handshake a byte at a time,
-// cannot keep real joiners out. Each link given up for either reason is logged once.
+// cannot keep real joiners out. Each link given up for either reason is logged once. A joiner the
+// host has welcomed holds the host's queue of joiners until its JoinDone: it must show life (its
+// keep-alives while it links to the members) at least every SessionOptions::handshakeTimeout,
+// or it is closed, so that a joiner that stopped after its Hello keeps nobody else out for long.
 class SessionLinkTable final {
 public:
     static constexpr std::size_t kMaxUnjoined = 16;
@@ -110,6 +116,9 @@ private:
     // Gives up a link that has not brought its first frame: one log line, then it is taken out of
     // the table and closed, so that its close is nobody's business.
     void Evict(LinkId id, const std::u16string& why);
+    // Whether a joiner the host has welcomed has said nothing for longer than the handshake
+    // time-out since its Welcome.
+    bool WelcomedJoinerStalled(const LinkRecord& record, std::uint32_t now) const;
 
     const SessionContext& context_;
     SessionLink::Owner& owner_;

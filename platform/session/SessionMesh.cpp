@@ -103,10 +103,47 @@ void SessionMesh::OnLinkHello(LinkRecord& record, SessionFrame::Reader& reader) 
 
 void SessionMesh::AcceptLinkHello(LinkRecord& record, const Expectation& expectation) {
     record.name = expectation.name;
-    Add(record);
+    record.state = LinkState::LinkIndicating;
+    AskOwner(record);
+}
+
+void SessionMesh::AskOwner(LinkRecord& record) {
+    record.askedAt = state_.dataSent;
+    // The owner answers on the callback thread; the answer comes back here.
+    const auto post = context_.postToNetwork;
+    const LinkId id = record.Id();
+    context_.messenger.JoinRequested(
+        [this, post, id](HRESULT result) { post([this, id, result] { OnLinkAnswer(id, result); }); });
+}
+
+// LinkAccept (member → joiner): the member's id u32. Refuse (member → joiner): the reason u32.
+void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
+    LinkRecord* record = links_.Find(id);
+    if (record == nullptr || record->state != LinkState::LinkIndicating || !record->link->IsOpen()) {
+        return; // the joiner went away meanwhile
+    }
+    if (Failed(result)) {
+        LOG_LINE(kLogStep, u"PeerSession: 参加拒否[" + record->name + u"]");
+        record->link->Send(SessionFrame::Writer(SessionFrame::Kind::Refuse)
+                               .U32(static_cast<std::uint32_t>(DPNERR_HOSTREJECTEDCONNECTION))
+                               .Finish());
+        record->link->CloseAfterFlush("refused");
+        return;
+    }
+    if (record->askedAt != state_.dataSent) {
+        // Data went out while the owner was asked and missed the newcomer: asked again.
+        LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + record->name + u"]");
+        AskOwner(*record);
+        return;
+    }
+    if (!state_.InSession() || members_.count(record->player) != 0) {
+        links_.Reject(*record, "LinkHello no longer fits the session");
+        return;
+    }
+    Add(*record);
     // Created before anything else from this link is read.
-    context_.messenger.PlayerCreated(record.player, record.name);
-    record.link->Send(SessionFrame::Writer(SessionFrame::Kind::LinkAccept).U32(state_.localId).Finish());
+    context_.messenger.PlayerCreated(record->player, record->name);
+    record->link->Send(SessionFrame::Writer(SessionFrame::Kind::LinkAccept).U32(state_.localId).Finish());
 }
 
 // Data (any member): the sender's bytes.
@@ -143,7 +180,7 @@ void SessionMesh::OnPing(LinkRecord& record, SessionFrame::Reader& reader) {
 
 void SessionMesh::Send(const std::vector<std::uint8_t>& frame) {
     for (auto& [id, record] : links_.All()) {
-        if (record.state == LinkState::Active) {
+        if (record.state == LinkState::Active || record.state == LinkState::JoinWelcomed) {
             record.link->Send(frame);
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/session/SessionContext.h"
 #include "platform/session/SessionFrame.h"
 #include "platform/session/SessionLinkTable.h"
+#include "platform/session/SessionResult.h"
 #include "platform/session/SessionState.h"
 #include "platform/session/SessionToken.h"
 
@@ -19,8 +20,12 @@
 namespace platform::session {
 
 // Lives on the network thread, owned by the engine. Every player of the session but the local one
-// is a member with one Active link (a full mesh). A member's CREATE_PLAYER is queued before
-// anything else read from its link, and its DESTROY_PLAYER after all of it.
+// is a member with one Active link (a full mesh). A newcomer's LinkHello, once its host announced
+// it, is put to the owner (INDICATE_CONNECT) like a host's joiner: the owner's refusal (its round
+// has started) is answered with Refuse and fails the join; an acceptance counts only when the
+// owner sent no data while it was asked (otherwise it is asked again), so that the newcomer gets
+// every frame the owner sends from then on. A member's CREATE_PLAYER is queued before anything
+// else read from its link, and its DESTROY_PLAYER after all of it.
 class SessionMesh final {
 public:
     struct Member {
@@ -49,7 +54,8 @@ public:
     void OnData(LinkRecord& record, const std::uint8_t* payload, std::size_t size);
     void OnPing(LinkRecord& record, SessionFrame::Reader& reader);
 
-    // Sends one whole frame to every member.
+    // Sends one whole frame to every member, and to a joiner the host has welcomed (which holds
+    // it until its join completes).
     void Send(const std::vector<std::uint8_t>& frame);
 
     // The link of `closed` (out of the table) has closed: its member leaves. True when that
@@ -75,7 +81,11 @@ private:
         SessionDeadline deadline;
     };
 
+    // The newcomer of a LinkHello that its host announced: the owner is asked about it.
     void AcceptLinkHello(LinkRecord& record, const Expectation& expectation);
+    void AskOwner(LinkRecord& record);
+    // The owner's answer about the newcomer of link `id`.
+    void OnLinkAnswer(LinkId id, HRESULT result);
     void ResumeReading();
 
     const SessionContext& context_;

@@ -68,9 +68,9 @@ struct DPNMSG_HOST_MIGRATE {
     DPNID dpnidNewHostPlayer = 0;
 };
 
-// A peer asks to join the session this peer hosts. The callback's result decides: DPN_OK
-// accepts, any failure code refuses (the joiner's connect then ends with
-// DPNERR_HOSTREJECTEDCONNECTION).
+// A peer asks to join the session this peer hosts, or (once its host has let it in) to link to
+// this member. The callback's result decides: DPN_OK accepts, any failure code refuses (the
+// joiner's connect then ends with DPNERR_HOSTREJECTEDCONNECTION).
 struct DPNMSG_INDICATE_CONNECT {
     std::uint32_t dwSize = sizeof(DPNMSG_INDICATE_CONNECT);
 };

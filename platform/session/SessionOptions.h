@@ -20,7 +20,9 @@ struct SessionOptions {
     std::uint32_t keepAliveInterval = 5000;
     // A link that has received nothing for this long is closed and its player destroyed.
     std::uint32_t silenceTimeout = 20000;
-    // A new link must say who it is within this time.
+    // A new link must say who it is within this time. A joiner the host has welcomed must also
+    // show life within it until its join is done (its keep-alives, sent every keepAliveInterval,
+    // which is therefore the shorter).
     std::uint32_t handshakeTimeout = 10000;
     // An accepted link whose whole first frame (Hello, or LinkHello to a member) has not come
     // within this time is closed. A real peer sends that one small frame as soon as the link is

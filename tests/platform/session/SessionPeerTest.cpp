@@ -1,5 +1,6 @@
 // Peer sessions on loopback: hosting, joining, ids, ordering, loop-back, search, leaving, host
 // migration, closing, and what hostile bytes on the session's ports do.
+#include "tests/platform/session/HandFrames.h"
 #include "tests/platform/session/RawSocket.h"
 #include "tests/platform/session/SessionTestPeer.h"
 #include "tests/support/LogCapture.h"
@@ -570,28 +571,6 @@ TEST(SessionPeer, ASilentPlayerIsDestroyed) {
     ASSERT_TRUE(host.WaitFor(DPN_MSGID_DESTROY_PLAYER, destroyed));
     EXPECT_EQ(destroyed.player, id);
     EXPECT_TRUE(raw.WaitClosed(2000));
-}
-
-Bytes Frame(std::uint32_t length, std::uint8_t kind, Bytes payload) {
-    Bytes bytes = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-                   static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), kind};
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
-}
-
-Bytes Hello(std::uint32_t magic, const platform::Guid& application, const std::u16string& name,
-            Bytes tail = {}) {
-    using platform::session::SessionFrame;
-    Bytes frame = SessionFrame::Writer(SessionFrame::Kind::Hello)
-                      .U32(magic)
-                      .U16(SessionFrame::kVersion)
-                      .GuidValue(application)
-                      .GuidValue(platform::Guid())
-                      .U16(9)
-                      .Text(name)
-                      .Bytes(tail.data(), tail.size())
-                      .Finish();
-    return frame;
 }
 
 // A joiner whose links to the members take longer than the keep-alive interval sends keep-alive

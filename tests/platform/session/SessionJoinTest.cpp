@@ -1,0 +1,200 @@
+// Joins at the edges of a session's life: a welcomed joiner that stops before its JoinDone, a
+// member that will not take a newcomer, an acceptance given while the accepting peer's data went
+// out, and the host's data on the way to a joiner it has just welcomed.
+#include "tests/platform/session/HandFrames.h"
+#include "tests/platform/session/RawSocket.h"
+#include "tests/platform/session/SessionTestPeer.h"
+#include "tests/support/LogCapture.h"
+
+#include "platform/VirtualClock.h"
+#include "platform/session/SessionFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace session_test;
+using Bytes = std::vector<std::uint8_t>;
+using platform::session::SessionFrame;
+
+// What the game answers a newcomer once its round has started.
+constexpr HRESULT kRefused = -1;
+
+// A host on a clock the test moves, with the default time limits of a handshake and a join. Its
+// clock stands still for stretches of real time, and its keep-alives with it: its silence limit
+// is far off, so that joiners on real time never take it for gone.
+struct VirtualHost {
+    VirtualHost() : host(Options(), u"host", clock), port(host.Host()) {}
+
+    static SessionOptions Options() {
+        SessionOptions options = TestOptions();
+        const SessionOptions defaults;
+        options.handshakeTimeout = defaults.handshakeTimeout;
+        options.joinTimeout = defaults.joinTimeout;
+        options.silenceTimeout = 600000;
+        return options;
+    }
+
+    // Moves the clock on in tenths of a second that the host's timer sees, until `done` holds or
+    // `ms` have passed; the virtual milliseconds that passed.
+    std::uint32_t Advance(
+        std::uint32_t ms, const std::function<bool()>& done = [] { return false; }) {
+        std::uint32_t passed = 0;
+        while (passed < ms && !done()) {
+            clock.Advance(100);
+            passed += 100;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        return passed;
+    }
+
+    // A hand-made joiner that says Hello and takes its Welcome.
+    std::unique_ptr<RawSocket> Welcomed() {
+        auto raw = std::make_unique<RawSocket>(true, port);
+        EXPECT_TRUE(raw->Connected());
+        EXPECT_TRUE(raw->Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
+        bool closed = false;
+        const Bytes welcome = raw->ReceiveFrame(20000, closed);
+        EXPECT_GT(welcome.size(), SessionFrame::kHeaderSize);
+        EXPECT_EQ(welcome.size() > 4 ? welcome[4] : 0,
+                  static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+        return raw;
+    }
+
+    platform::VirtualClock clock;
+    SessionTestPeer host;
+    const std::uint16_t port;
+};
+
+// A joiner that stops after its Hello (its machine froze, its network went) holds the host's
+// queue only for the handshake time-out: the real joiner behind it gets in well within the 30
+// seconds a game waits for its join. The stalled link is closed and logged once.
+TEST(SessionJoin, AWelcomedJoinerThatFallsSilentIsClosedAndTheNextGetsIn) {
+    LogCapture log;
+    VirtualHost virtualHost;
+    const std::unique_ptr<RawSocket> stalled = virtualHost.Welcomed();
+
+    SessionTestPeer joiner(VirtualHost::Options(), u"joiner");
+    ASSERT_EQ(joiner.StartConnect(virtualHost.port), DPNSUCCESS_PENDING);
+    const std::uint32_t waited =
+        virtualHost.Advance(60000, [&] { return joiner.Count(DPN_MSGID_CONNECT_COMPLETE) != 0; });
+    Message done;
+    ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_CONNECT_COMPLETE, done));
+    EXPECT_EQ(done.result, DPN_OK);
+    EXPECT_GE(waited, SessionOptions().handshakeTimeout);
+    EXPECT_LT(waited, 30000u);
+    EXPECT_TRUE(virtualHost.host.WaitForPlayers(2));
+    EXPECT_TRUE(stalled->WaitClosed(5000));
+    EXPECT_EQ(log.Texts(0, "PeerSession: リンク切断[welcomed joiner stalled]").size(), 1u);
+}
+
+// A welcomed joiner that takes long to link to the members but sends its keep-alives meanwhile
+// keeps its place, for longer than the handshake time-out, until its JoinDone.
+TEST(SessionJoin, AWelcomedJoinerThatShowsLifeKeepsItsPlaceUntilItIsDone) {
+    LogCapture log;
+    VirtualHost virtualHost;
+    const std::unique_ptr<RawSocket> slow = virtualHost.Welcomed();
+    const Bytes ping = SessionFrame::Writer(SessionFrame::Kind::Ping).Finish();
+    for (int second = 0; second < 25; second += 2) {
+        virtualHost.Advance(2000);
+        ASSERT_TRUE(slow->Send(ping)) << "closed after " << second << " s";
+    }
+    bool closed = false;
+    slow->Receive(0, closed);
+    ASSERT_FALSE(closed);
+    ASSERT_TRUE(slow->Send(SessionFrame::Writer(SessionFrame::Kind::JoinDone).Finish()));
+    EXPECT_TRUE(virtualHost.host.WaitForPlayers(2));
+    EXPECT_TRUE(log.Texts(0, "PeerSession: リンク切断[").empty());
+}
+
+// A member whose round has started refuses a newcomer's link: the join fails as a host's refusal
+// does (the game says it cannot join), the host never takes the newcomer in, a member that had
+// taken its link lets it go again, and once nobody refuses the next newcomer joins them all.
+TEST(SessionJoin, AMemberThatRefusesTheNewcomerFailsTheJoinAndLeavesTheSessionAsItWas) {
+    LogCapture log;
+    SessionTestPeer host(TestOptions(), u"host");
+    const std::uint16_t port = host.Host();
+    SessionTestPeer accepting(TestOptions(), u"accepting");
+    ASSERT_EQ(accepting.Connect(port), DPN_OK);
+    SessionTestPeer started(TestOptions(), u"started");
+    ASSERT_EQ(started.Connect(port), DPN_OK);
+    started.SetIndicate([] { return kRefused; });
+
+    SessionTestPeer late(TestOptions(), u"late");
+    EXPECT_EQ(late.Connect(port), DPNERR_HOSTREJECTEDCONNECTION);
+    EXPECT_TRUE(log.WaitFor("PeerSession: 参加拒否[late]"));
+    EXPECT_EQ(late.Count(DPN_MSGID_CREATE_PLAYER), 0u);
+
+    started.SetIndicate({});
+    SessionTestPeer next(TestOptions(), u"next");
+    ASSERT_EQ(next.Connect(port), DPN_OK);
+    for (SessionTestPeer* peer : {&host, &accepting, &started, &next}) {
+        EXPECT_TRUE(peer->WaitForPlayers(4));
+    }
+    // The host answered for the newcomer that failed, and never created it.
+    EXPECT_EQ(host.Count(DPN_MSGID_CREATE_PLAYER), 4u);
+    EXPECT_EQ(host.Count(DPN_MSGID_DESTROY_PLAYER), 0u);
+}
+
+// A peer asked about a newcomer whose own data goes out while it answers (its round starts in
+// that moment) is asked again, and its second answer counts: a newcomer let in by the first would
+// have missed that data. Host and member alike.
+TEST(SessionJoin, AnAcceptanceGivenWhileTheAcceptingPeerSentDataIsAskedAgain) {
+    struct Case {
+        const char* what;
+        bool memberAsked;
+        HRESULT second;
+        HRESULT joined;
+    };
+    const Case cases[] = {
+        {"the host starts", false, kRefused, DPNERR_HOSTREJECTEDCONNECTION},
+        {"the host sent something else", false, DPN_OK, DPN_OK},
+        {"a member starts", true, kRefused, DPNERR_HOSTREJECTEDCONNECTION},
+        {"a member sent something else", true, DPN_OK, DPN_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionTestPeer host(TestOptions(), u"host");
+        const std::uint16_t port = host.Host();
+        SessionTestPeer member(TestOptions(), u"member");
+        ASSERT_EQ(member.Connect(port), DPN_OK);
+        SessionTestPeer& asked = c.memberAsked ? member : host;
+        std::atomic<int> calls{0};
+        asked.SetIndicate([&] {
+            if (calls++ == 0) {
+                EXPECT_EQ(asked.Send({7}), DPNSUCCESS_PENDING);
+                return DPN_OK;
+            }
+            return c.second;
+        });
+        SessionTestPeer late(TestOptions(), u"late");
+        EXPECT_EQ(late.Connect(port), c.joined);
+        EXPECT_EQ(calls.load(), 2);
+        asked.SetIndicate({});
+    }
+}
+
+// Data the host sends once it has welcomed a joiner reaches that joiner, although it is not a
+// member until its JoinDone: a round the host starts in that moment begins with a frame the
+// newcomer needs.
+TEST(SessionJoin, DataTheHostSendsAfterItsWelcomeReachesTheJoiner) {
+    SessionTestPeer host;
+    RawSocket raw(true, host.Host());
+    ASSERT_TRUE(raw.Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
+    bool closed = false;
+    const Bytes welcome = raw.ReceiveFrame(20000, closed);
+    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
+    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+
+    const Bytes data = {42, 43};
+    ASSERT_EQ(host.Send(data, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
+    EXPECT_EQ(raw.ReceiveFrame(20000, closed), SessionFrame::MakeData(data.data(), data.size()));
+    ASSERT_TRUE(raw.Send(SessionFrame::Writer(SessionFrame::Kind::JoinDone).Finish()));
+    EXPECT_TRUE(host.WaitForPlayers(2));
+}
+
+} // namespace
