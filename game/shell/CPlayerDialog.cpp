@@ -101,6 +101,11 @@ bool CPlayerDialog::Run(SetupApplication& application) {
         return false;
     }
     application.StartSession();
+    // A player who joined since the refresh thread's last look (OK came a moment after it) has not
+    // had this machine's game information: the host's rule and seed, every machine's version and
+    // word list. It goes to every player once more now that no newcomer can join any more; a
+    // player who had it already takes the same values again.
+    application.SendGameInfo();
     PellumConfig& config = *PellumConfig::GetInstance();
     const int method = CConfigSheet::GetInstance()->GetRulePage().inputMethodId;
     config.inputMethod = InputMethodManager::GetInstance()->FindFactoryOrDefault(method)->Create();

@@ -42,7 +42,8 @@ public:
     CPlayerDialog();
     ~CPlayerDialog() override;
 
-    // The step. OK starts the round (true, the chain is done); "終了" ends the program (false).
+    // The step. OK starts the round and sends the game information once more (true, the chain is
+    // done); "終了" ends the program (false).
     // What the application's start of the session throws leaves it.
     bool Run(SetupApplication& application);
     // The same step in the game application's chain.

@@ -42,12 +42,12 @@ public:
     ~TestDirectPlay() override { Release(); }
 
     // Init with the configuration the application would give.
-    void Start() { Init(DirectPlayConfig{kGuid, 0}); }
+    void Start() { Init(DirectPlayConfig{application, 0}); }
 
     platform::Window* GetHWnd() override { return nullptr; }
     platform::InstanceHandle GetInstance() override { return nullptr; }
     platform::Clock& GetClock() override { return clock_ != nullptr ? *clock_ : platform::SystemClock(); }
-    platform::Guid GetApplicationGuid() override { return kGuid; }
+    platform::Guid GetApplicationGuid() override { return application; }
     std::u16string GetSessionName() override { return sessionName; }
     std::u16string GetPlayerName() override { return playerName; }
 
@@ -171,6 +171,8 @@ public:
     using DirectPlay::sessions;
     using DirectPlay::sessionsChanged;
 
+    // The application whose sessions this part hosts and finds (the game's, to meet a game).
+    platform::Guid application = kGuid;
     std::u16string sessionName = u"session";
     std::u16string playerName;
     std::function<HRESULT()> indicate;

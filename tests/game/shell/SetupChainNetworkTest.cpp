@@ -1,15 +1,27 @@
 // The session search and the player list over real peer sessions on 127.0.0.1: a joiner finds
 // the host through the search dialog, joins, and both player lists show the same roster, which
-// grows while the host's list is open.
+// grows while the host's list is open; a host that takes OK the moment a player has joined still
+// gives that player its game information.
+#include "common/foundation/KanjiConvert.h"
+#include "common/version/PellumConst.h"
+#include "game/core/CState.h"
+#include "game/core/GameShellNull.h"
+#include "game/core/HTTPAuthorizationNone.h"
+#include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/SetupFlags.h"
+#include "game/message/GameMessage.h"
 #include "game/shell/CPlayerDialog.h"
 #include "game/shell/CSessionDialog.h"
 #include "game/shell/PellumSetupApplication.h"
+#include "platform/Event.h"
 #include "tests/common/framework/TestDirectPlay.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <QListWidget>
+
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -165,6 +177,127 @@ TEST_F(SetupChainNetwork, AJoinerFindsTheHostThroughTheSearchAndBothListsShowThe
             30000));
     });
     EXPECT_TRUE(host.play.isHost);
+}
+
+// The game application with no devices on a loopback session of its own: the set-up chain of
+// the program runs on it, from the settings sheet's OK for hosting on.
+class LoopbackGame final : public PellumApplication {
+public:
+    explicit LoopbackGame(GameShell& shell)
+        : PellumApplication(nullptr, nullptr, platform::SystemClock(), shell,
+                            std::make_unique<HTTPAuthorizationNone>(), Devices::Headless) {}
+    ~LoopbackGame() override { FreeApplication(); }
+
+    // The quit and started events as the start-up makes them before the chain runs.
+    void MakeEvents() {
+        quitEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
+        startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
+    }
+    // The peer-session part's start as the program's start-up makes it: the set-up chain runs in
+    // it.
+    void Start() { DirectPlay::Init(DirectPlayConfig{kApplicationGuid, 0}); }
+    std::uint16_t HostPort() {
+        std::vector<std::unique_ptr<platform::session::SessionAddress>> addresses;
+        if (!peer || peer->GetLocalHostAddresses(addresses, 0) != platform::DPN_OK || addresses.empty()) {
+            return 0;
+        }
+        return addresses.front()->GetPort().value_or(0);
+    }
+    std::size_t RosterSize() {
+        std::vector<std::u16string> names;
+        GetPlayerNames(names);
+        return names.size();
+    }
+
+protected:
+    std::unique_ptr<platform::session::SessionPeer> CreatePeer() override {
+        return std::make_unique<platform::session::AsioSessionPeer>(TestDirectPlay::LoopbackOptions());
+    }
+};
+
+// The program around the game: the settings sheet's OK for hosting (the word list, the session on
+// a free port), then the real player list.
+class HostingShell final : public GameShellNull {
+public:
+    CState* GetSettingsStep() override { return &settings_; }
+
+private:
+    class Settings final : public CState {
+    public:
+        bool Run(PellumApplication& application) override {
+            application.CreateWordProducer();
+            application.port = 0;
+            application.usePort = true;
+            application.HostSession(u"");
+            application.SetNextStep(CPlayerDialog::GetInstance());
+            return true;
+        }
+    };
+    Settings settings_;
+};
+
+// The game information of the session's host among what `guest` received.
+std::optional<GameMessage::GameInfoFields> HostsGameInfo(TestDirectPlay& guest) {
+    for (const auto& [sender, bytes] : guest.Received()) {
+        const std::optional<GameMessage> message = GameMessage::FromBytes(bytes.data(), bytes.size());
+        if (message && message->GetKind() == GameMessage::typeGameInfo && message->GetGameInfo().host) {
+            return message->GetGameInfo();
+        }
+    }
+    return std::nullopt;
+}
+
+// The player list's refresh thread sends the game information when it sees a new player, every
+// 500 ms. A host that takes OK between a player's arrival and that look still gives the player
+// its game information (the host's rule and seed), before the round's first frame.
+TEST_F(SetupChainNetwork, AHostTakingOKTheMomentAPlayerJoinedStillGivesItTheGameInformation) {
+    TempDir::WriteFile("words.txt", ToNarrow(u"柿\r\nかき\r\n雲\r\nくも\r\n", true));
+    config_->SetWord(u"words.txt");
+    config_->SetPlayerName(u"ホスト");
+    config_->rule.targetScore = 777;
+    config_->rule.missPenalty = 13;
+    PellumConst::GetInstance()->SetOption(u"host", u"on");
+    HostingShell shell;
+    LoopbackGame game(shell);
+    game.MakeEvents();
+    TestDirectPlay guest(TestDirectPlay::Loopback(), nullptr, u"ゲスト");
+    guest.application = PellumApplication::kApplicationGuid;
+    guest.Start();
+    guest.SetServer(kTcpIpProvider);
+
+    std::thread joining;
+    std::size_t rosterAtOK = 0;
+    OnShow(CPlayerDialog::GetInstance(), [&](QDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([] { return CPlayerDialog::GetInstance()->ready.load(); }, 30000));
+        joining = std::thread([&guest, port = game.HostPort()] {
+            guest.SetHostName(u"127.0.0.1");
+            guest.port = port;
+            guest.EnumSessions();
+            SessionInfo* found = guest.FindSession();
+            ASSERT_NE(found, nullptr);
+            guest.StartConnectSession();
+            guest.ConnectSession(*found);
+            guest.EndConnectSession(true);
+        });
+        // OK the moment the guest is in the host's roster, long before the refresh thread looks
+        // again.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (game.RosterSize() < 2 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::yield();
+        }
+        rosterAtOK = game.RosterSize();
+        Control<QAbstractButton>(dialog, "1").click();
+    });
+    game.Start();
+    joining.join();
+    PellumConst::GetInstance()->SetOption(u"host", u"");
+    ASSERT_EQ(rosterAtOK, 2u);
+
+    std::optional<GameMessage::GameInfoFields> info;
+    EXPECT_TRUE(TestDirectPlay::WaitUntil([&] { return (info = HostsGameInfo(guest)).has_value(); }));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->targetScore, 777);
+    EXPECT_EQ(info->missPenalty, 13);
 }
 
 } // namespace
