@@ -1,9 +1,14 @@
 // Headless game processes, one per peer, on a loopback session: the same round played from scripted
 // keys, agreeing frame by frame on every player's score; a stopped peer holds the others until it
-// resumes or is dropped; quitting during the wait ends cleanly.
+// resumes or is dropped; quitting during the wait ends cleanly; a player who joins after another
+// has started is turned away, and one who stops after its Hello keeps nobody out.
 #include "common/foundation/KanjiConvert.h"
+#include "game/core/PellumApplication.h"
+#include "tests/platform/session/HandFrames.h"
+#include "tests/platform/session/RawSocket.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Utf16Le.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -194,6 +200,23 @@ public:
 
     int LineCount(const std::string& name) const { return static_cast<int>(FramesOf(name).lines.size()); }
 
+    // Whether the log of `name` (UTF-16LE) holds `text`.
+    bool LogHolds(const std::string& name, const std::u16string& text) const {
+        const std::filesystem::path log = dir_ / (name + ".log");
+        if (!std::filesystem::exists(log)) {
+            return false;
+        }
+        const std::string bytes = TempDir::ReadFile(log);
+        const std::string wanted = Utf16Le(text, false);
+        for (std::size_t at = bytes.find(wanted); at != std::string::npos; at = bytes.find(wanted, at + 1)) {
+            if (at % 2 == 0) { // not straddling two characters
+                return true;
+            }
+        }
+        return false;
+    }
+    int Port() const { return port_; }
+
 private:
     TempDir dir_;
     int port_ = 0;
@@ -367,6 +390,81 @@ TEST(NetworkPeers, ARecordedRoundPlaysBackInAGameProcessToTheSameScoresTwice) {
         ASSERT_TRUE(played.result.has_value()) << peers.Output(name);
         EXPECT_EQ(Scores(played.lines.at(*played.result)), recorded);
     }
+}
+
+// A player joins after the second peer has started its round. With the second peer waiting for
+// all three, the newcomer is in the round with every frame and the three agree. With the second
+// peer starting as soon as two are in (the host waits for three), the started peer refuses the
+// newcomer's link and the join fails as a refusal, with the game's message that it has started or
+// is full; nobody waits for ever: the host, told to give up, leaves, and the started peer plays its
+// round to the end alone.
+TEST(NetworkPeers, APlayerWhoJoinsAfterAnotherStartedIsInWithEveryFrameOrTurnedAway) {
+    struct Case {
+        const char* what;
+        int secondWaitsFor;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the second peer waits for all three", 3, false},
+        {"the second peer starts at two", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peers peers;
+        ASSERT_TRUE(peers.StartHost("p1", 3, {"--interval", "30"}));
+        ChildProcess& second = peers.Start("p2", "join", c.secondWaitsFor, {"--interval", "35"});
+        // The second peer is in the host's roster, and when it starts at two, it has started.
+        ASSERT_TRUE(WaitUntil([&] { return peers.LogHolds("p1", u"Application: Player[p2:"); }, kStartLimit));
+        if (c.refused) {
+            ASSERT_TRUE(WaitUntil([&] { return peers.LogHolds("p2", u"p2:同期処理待ち"); }, kStartLimit));
+        }
+        ChildProcess& third = peers.Start("p3", "join", 3, {"--interval", "40"});
+        if (!c.refused) {
+            peers.ExpectAllEnd();
+            EXPECT_EQ(peers.ExpectAgreement({"p1", "p2", "p3"}).size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(third.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kStartLimit)), 2)
+            << peers.Output("p3");
+        EXPECT_TRUE(peers.LogHolds("p3", u"DirectPlay: 理由[参加拒否]"));
+        EXPECT_TRUE(peers.LogHolds("p2", u"PeerSession: 参加拒否[p3]"));
+        EXPECT_FALSE(peers.LogHolds("p1", u"Application: Player[p3:"));
+        ChildProcess& host = peers.Process(0);
+        ASSERT_EQ(::kill(host.Pid(), SIGTERM), 0);
+        EXPECT_TRUE(
+            host.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kStartLimit)).has_value());
+        EXPECT_EQ(second.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)), 0)
+            << peers.Output("p2");
+        const Frames alone = peers.FramesOf("p2");
+        ASSERT_TRUE(alone.result.has_value());
+        EXPECT_EQ(Scores(alone.lines.at(*alone.result)).size(), 1u);
+    }
+}
+
+// A joiner that says Hello, is welcomed and then stops (a machine that froze, a faulty client)
+// holds the host's queue of joiners only until it has been silent for the handshake time-out: a
+// real player who asks two seconds later gets in within the game's own wait of 30 seconds, and the
+// round is played.
+TEST(NetworkPeers, AJoinerThatStopsAfterItsHelloKeepsNobodyOut) {
+    using platform::session::SessionFrame;
+    using session_test::RawSocket;
+    Peers peers;
+    // The game's own time, so that the joiner waits for its join as long as a game does.
+    ASSERT_TRUE(peers.StartHost("p1", 2, {"--interval", "30", "--speed", "1"}));
+    RawSocket stalled(true, static_cast<std::uint16_t>(peers.Port()));
+    ASSERT_TRUE(
+        stalled.Send(session_test::Hello(SessionFrame::kMagic, PellumApplication::kApplicationGuid, u"x")));
+    bool closed = false;
+    const std::vector<std::uint8_t> welcome = stalled.ReceiveFrame(20000, closed);
+    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
+    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+
+    std::this_thread::sleep_for(2s);
+    peers.Start("p2", "join", 2, {"--interval", "35", "--speed", "1"});
+    peers.ExpectAllEnd();
+    EXPECT_EQ(peers.ExpectAgreement({"p1", "p2"}).size(), 2u);
+    EXPECT_TRUE(stalled.WaitClosed(1000));
+    EXPECT_TRUE(peers.LogHolds("p1", u"PeerSession: リンク切断[welcomed joiner stalled]"));
 }
 
 } // namespace
