@@ -1,8 +1,10 @@
 // Network play between real game programs on one X display, each in a game folder of its own:
 // a host made through the game-mode dialog and a joiner that finds it by searching 127.0.0.1 play
 // a round typed with synthetic keys and keep the same scores; the session takes four players and
-// a fifth is turned away with a message. Between two network namespaces made by the test, a
-// joiner that searches without a host address finds the host by broadcast.
+// a fifth is turned away with a message. A host that takes OK the moment its guest joined still
+// gives it its rule, and a guest who joins after another guest has started is turned away.
+// Between two network namespaces made by the test, a joiner that searches without a host address
+// finds the host by broadcast.
 #include "common/foundation/TextCodeSetup.h"
 #include "game/core/History.h"
 #include "game/core/PellumConfig.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,13 +35,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // One game program of a test: a copy of the installed game with its own settings (its player's
-// name, the one-word list 愛 so that the keys to type are known, three words win), started on the
-// test's display; its windows are told from the other programs' by its process id.
+// name, the one-word list 愛 so that the keys to type are known, a word worth 100 points and
+// `winPoint` to win, three words unless given), started on the test's display; its windows are
+// told from the other programs' by its process id.
 class GameProgram final {
 public:
     // `tag` names the program's output and log kept in the build folder.
     GameProgram(const XvfbServer& display, const Xdotool& xdotool, const std::filesystem::path& installed,
-                std::u16string name, std::string tag, int port)
+                std::u16string name, std::string tag, int port, int winPoint = 300)
         : display_(display), xdotool_(xdotool), name_(std::move(name)), tag_(std::move(tag)) {
         std::filesystem::copy(installed, folder_.Path(),
                               std::filesystem::copy_options::recursive |
@@ -48,7 +52,9 @@ public:
                                                               std::u16string(ToU16(std::to_string(port))) +
                                                               u"\r\n"
                                                               u"PortFix=1\r\n"
-                                                              u"WinPoint=300\r\n"
+                                                              u"WinPoint=" +
+                                                              ToU16(std::to_string(winPoint)) +
+                                                              u"\r\n"
                                                               u"CompleteWordPoint=100\r\n"
                                                               u"Word=word\\test.txt\r\n"
                                                               u"InputMethod=0\r\n"
@@ -158,6 +164,15 @@ public:
     }
 
     int LogCount(const std::u16string& text) const { return gamefolder::LogCount(Log(), text); }
+    // Whether the log holds `text` after the first `from` and before the next `to`.
+    bool LogHoldsBetween(const std::u16string& from, const std::u16string& text,
+                         const std::u16string& to) const {
+        const std::string log = TempDir::ReadFile(Log());
+        const std::size_t start = log.find(Utf16Le(from, false));
+        const std::size_t end = start == std::string::npos ? start : log.find(Utf16Le(to, false), start);
+        const std::size_t found = start == std::string::npos ? start : log.find(Utf16Le(text, false), start);
+        return found != std::string::npos && found < end;
+    }
     bool LogHolds(const std::u16string& text) const { return LogCount(text) > 0; }
     // Waits up to `limit` for the log to hold `text`.
     ::testing::AssertionResult WaitForLog(const std::u16string& text,
@@ -179,6 +194,7 @@ public:
     const std::u16string& Name() const { return name_; }
     const std::string& Tag() const { return tag_; }
     std::string Log() const { return folder_ / "Quellan.log"; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
 
     // The games of the history the program wrote at its end.
     std::unique_ptr<History> ReadHistory() const {
@@ -228,6 +244,17 @@ void StartRound(GameProgram& host, GameProgram& guest, std::vector<std::string>&
     }
 }
 
+// Presses Escape on the title shown in `window` until the program ends, which it does with 0.
+void QuitFromTitle(GameProgram& program, const std::string& window) {
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            program.Keys(window, {"Escape"});
+            return program.WaitForExit(500ms).has_value();
+        },
+        30s));
+    EXPECT_EQ(program.WaitForExit(1s), 0) << program.Said();
+}
+
 // Plays a started round to its end: "ai" typed into each window in turn until both have seen the
 // game end, the result table back to the title, and Esc on each title, which ends both.
 void FinishRound(GameProgram& host, GameProgram& guest, const std::vector<std::string>& windows,
@@ -261,14 +288,7 @@ void FinishRound(GameProgram& host, GameProgram& guest, const std::vector<std::s
         ASSERT_TRUE(program.WaitForLog(u"Application: タイトル", 20s));
     }
     for (std::size_t i = 0; i < 2; ++i) {
-        GameProgram& program = i == 0 ? host : guest;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                program.Keys(windows[i], {"Escape"});
-                return program.WaitForExit(500ms).has_value();
-            },
-            30s));
-        EXPECT_EQ(program.WaitForExit(1s), 0) << program.Said();
+        QuitFromTitle(i == 0 ? host : guest, windows[i]);
     }
 }
 
@@ -301,8 +321,25 @@ void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest) {
 class QuellanNetwork : public InstalledGameTest {
 protected:
     // A program of the test, not started yet.
-    std::unique_ptr<GameProgram> Program(const std::u16string& name, const std::string& tag, int port) {
-        return std::make_unique<GameProgram>(display_, xdotool_, game_.Path(), name, tag, port);
+    std::unique_ptr<GameProgram> Program(const std::u16string& name, const std::string& tag, int port,
+                                         int winPoint = 300) {
+        return std::make_unique<GameProgram>(display_, xdotool_, game_.Path(), name, tag, port, winPoint);
+    }
+
+    // Starts `host` with "/host" up to its player list, and `guest` with "/connect" until its
+    // player list is open and both know each other.
+    void StartHostAndGuest(GameProgram& host, GameProgram& guest) {
+        ASSERT_TRUE(host.Start({"/host"}));
+        ASSERT_TRUE(host.Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(host.WaitForLog(u"DirectPlay: CreateSession 終了"));
+        ASSERT_FALSE(host.Window("^プレイヤー$").empty()) << host.Said();
+        ASSERT_NO_FATAL_FAILURE(Join(host, guest));
+    }
+    void Join(GameProgram& host, GameProgram& guest) {
+        ASSERT_TRUE(guest.Start({"/connect", "127.0.0.1"}));
+        ASSERT_TRUE(guest.Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(host.WaitForLog(Added(guest.Name())));
+        ASSERT_TRUE(guest.WaitForLog(Added(host.Name())));
     }
 };
 
@@ -373,6 +410,128 @@ TEST_F(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFif
     ASSERT_NO_FATAL_FAILURE(StartRound(host, *guests[0], windows));
     ASSERT_NO_FATAL_FAILURE(FinishRound(host, *guests[0], windows, "network-round"));
     ExpectTheSameScores(host, *guests[0]);
+}
+
+// The host's player list sends the game information when its refresh thread sees a new player,
+// every half second. A host that takes OK the moment its guest has joined, before that look,
+// still gives the guest its game information: several times in a row the guest's log shows it,
+// and the guest plays under the host's rule (two words win), not under its own (five words). The
+// guest's replay of the round holds the host's rule too and plays to its end in a game folder of
+// yet another rule.
+TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsRule) {
+    constexpr int kRuns = 3;
+    int quick = 0; // runs in which OK came before the host's list looked at the roster again
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int port = ServerProcess::FreePort();
+        const std::string suffix = "-quick-ok-" + std::to_string(run);
+        auto hostProgram = Program(u"ホスト", "host" + suffix, port, 200);
+        auto guestProgram = Program(u"ゲスト", "guest" + suffix, port, 500);
+        GameProgram& host = *hostProgram;
+        GameProgram& guest = *guestProgram;
+        ASSERT_TRUE(host.Start({"/host"}));
+        ASSERT_TRUE(host.Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(host.WaitForLog(u"CPlayerDialog Thread 開始"));
+        const std::string list = host.Window("^プレイヤー$");
+        ASSERT_FALSE(list.empty()) << host.Said();
+
+        // OK in the host's list as soon as its log has the guest.
+        ASSERT_TRUE(guest.Start({"/connect", "127.0.0.1"}));
+        ASSERT_TRUE(guest.Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(WaitUntil([&] { return host.LogHolds(Added(u"ゲスト")); }, 30s, 2ms)) << guest.Said();
+        ASSERT_TRUE(host.Keys(list, {"Return"}));
+        if (!host.WaitForLog(u"CPlayerDialog Thread 終了", 2s)) {
+            ASSERT_TRUE(host.LeavePlayerList("Return"));
+        }
+        quick += host.LogHoldsBetween(Added(u"ゲスト"), u"typeGameInfo[全員] 送信直前",
+                                      u"CPlayerDialog Thread 終了")
+                     ? 0
+                     : 1;
+
+        ASSERT_TRUE(guest.WaitForLog(u"typeGameInfo[ホスト] 到着"));
+        EXPECT_TRUE(guest.WaitForLog(u"Application: 勝利点数を200に設定"));
+        ASSERT_TRUE(guest.LeavePlayerList("Return"));
+        std::vector<std::string> windows;
+        for (GameProgram* program : {&host, &guest}) {
+            ASSERT_TRUE(program->WaitForLog(program->Name() + u":同期処理開始"));
+            windows.push_back(program->Window("^Quellan$"));
+            ASSERT_FALSE(windows.back().empty()) << program->Said();
+        }
+        if (run < kRuns) {
+            QuitFromTitle(host, windows[0]);
+            QuitFromTitle(guest, windows[1]);
+            continue;
+        }
+
+        // The last run plays its round: it ends when a player has two words, on both.
+        ASSERT_TRUE(host.Keys(windows[0], {"Return"}));
+        ASSERT_TRUE(guest.Keys(windows[1], {"Return"}));
+        for (GameProgram* program : {&host, &guest}) {
+            ASSERT_TRUE(program->WaitForLog(u"Application: ゲームスタート"));
+        }
+        ASSERT_NO_FATAL_FAILURE(FinishRound(host, guest, windows, "network-quick-ok-round"));
+        ASSERT_TRUE(SetupTextCodes());
+        const gamefolder::RecordSettings settings;
+        for (const GameProgram* program : {&host, &guest}) {
+            const std::unique_ptr<History> history = program->ReadHistory();
+            ASSERT_EQ(history->GetRecordCount(), 1u) << program->Tag();
+            const std::vector<HistoryPlayerRow>& rows = history->GetRecord(0).rows;
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(std::max(rows[0].complete, rows[1].complete), 2) << program->Tag();
+        }
+
+        // The guest's replay, in a folder whose own rule takes nine words.
+        auto viewerProgram = Program(u"ビューア", "replay" + suffix, port, 900);
+        GameProgram& viewer = *viewerProgram;
+        const std::filesystem::path replay = viewer.Folder() / "guest.qp";
+        std::filesystem::copy_file(guest.Folder() / "replay/replay.qp", replay);
+        ASSERT_TRUE(viewer.Start({replay.string()}));
+        EXPECT_EQ(viewer.WaitForExit(120s), 0) << viewer.Said();
+        EXPECT_TRUE(viewer.LogHolds(u"Application: 勝利点数を200に設定"));
+        // Both players went from the result back to the title, as in the round.
+        EXPECT_EQ(viewer.LogCount(u"Application: タイトル"), 2);
+    }
+    // Each run whose OK came before the list's next look would have left the guest without the
+    // host's information; the runs show it whenever that happened.
+    std::cout << quick << " of " << kRuns << " runs took OK before the host's list looked again\n";
+}
+
+// A guest that has taken OK in its player list has started its round and sent its first frame: a
+// second guest who joins after that is turned away by it, with the game's message that the game
+// has started or is full, and its program ends. The host and the first guest play on.
+TEST_F(QuellanNetwork, AGuestWhoJoinsAfterAnotherGuestStartedIsTurnedAway) {
+    const int port = ServerProcess::FreePort();
+    auto hostProgram = Program(u"ホスト", "host-started", port);
+    auto firstProgram = Program(u"ゲスト", "guest-started", port);
+    auto lateProgram = Program(u"おそい", "late-started", port);
+    GameProgram& host = *hostProgram;
+    GameProgram& first = *firstProgram;
+    GameProgram& late = *lateProgram;
+    ASSERT_NO_FATAL_FAILURE(StartHostAndGuest(host, first));
+    ASSERT_TRUE(first.LeavePlayerList("Return"));
+    ASSERT_TRUE(first.WaitForLog(u"ゲスト:同期処理待ち"));
+
+    ASSERT_TRUE(late.Start({"/connect", "127.0.0.1"}));
+    ASSERT_TRUE(late.Answer("^設定$", {"Return"}));
+    ASSERT_TRUE(late.WaitForLog(u"DirectPlay: 理由[参加拒否]"));
+    const std::string box = late.Window("^Quellan$");
+    ASSERT_FALSE(box.empty()) << late.Said();
+    EXPECT_TRUE(late.Screenshot(box, "network-late-refused"));
+    ASSERT_TRUE(late.Keys(box, {"Return"}));
+    EXPECT_EQ(late.WaitForExit(30s), 0) << late.Said();
+    EXPECT_FALSE(late.LogHolds(u"CPlayerDialog Thread 開始"));
+    EXPECT_TRUE(first.LogHolds(u"PeerSession: 参加拒否[おそい]"));
+    EXPECT_FALSE(host.LogHolds(Added(u"おそい")));
+
+    ASSERT_TRUE(host.LeavePlayerList("Return"));
+    std::vector<std::string> windows;
+    for (GameProgram* program : {&host, &first}) {
+        ASSERT_TRUE(program->WaitForLog(program->Name() + u":同期処理開始"));
+        windows.push_back(program->Window("^Quellan$"));
+        ASSERT_FALSE(windows.back().empty()) << program->Said();
+    }
+    QuitFromTitle(host, windows[0]);
+    QuitFromTitle(first, windows[1]);
 }
 
 TEST_F(QuellanNetwork, AJoinerWithoutAHostAddressFindsTheHostByBroadcastBetweenNamespaces) {
