@@ -389,6 +389,12 @@ void PellumApplication::WaitForArrival(std::uint64_t seen) {
     sleepers_.fetch_sub(1);
 }
 
+void PellumApplication::WaitForMessage(std::uint64_t seen) {
+    execWaitMark_.store(seen + 1);
+    WaitForArrival(seen);
+    execWaitMark_.store(0);
+}
+
 void PellumApplication::OnDeactivate() {
     (void)IsQuitting();
 }

@@ -266,6 +266,9 @@ public:
     // starts. Main window's thread.
     virtual void StartReplay();
     // The replay thread's body: feeds the recorded messages, paced by frame and recorded time.
+    // Ends the program (RequestQuit) when the records run out, and also, with a line of the log
+    // (level 1), when its next record is an action held for a later frame while the exec thread
+    // waits for a message that only the records still held can bring: then neither could go on.
     virtual void ReplayThread();
     // Plays one record of a replay at once: players added and removed, game messages dispatched.
     void PlayReplayRecord(int senderId, const GameMessage& message);
@@ -429,6 +432,18 @@ private:
     std::uint64_t ArrivalCount();
     void WaitForArrival(std::uint64_t seen);
     static constexpr unsigned kQuitPollMs = 20;
+    // WaitForArrival for the exec thread's two waits for a message (Exec's for every player's
+    // action frame, WaitForProposals' for every player's word), which the game checked after it
+    // read `seen`; the wait is published in execWaitMark_ while it lasts. Exec thread only.
+    void WaitForMessage(std::uint64_t seen);
+    // Written only by the exec thread (WaitForMessage), read only by the replay thread: `seen` + 1
+    // from just before the exec thread sleeps in a wait for a message until just after it wakes,
+    // 0 at any other time. Equal to the replay thread's own ArrivalCount() + 1, it says that the
+    // exec thread found its message missing after every arrival so far and waits: in a replay,
+    // where only the replay thread delivers messages (the play-along player's actions are sent
+    // by Exec before it waits, and its words are not waited for), nothing else can wake it. A
+    // wait already woken by a later arrival leaves a smaller value until it clears it.
+    std::atomic<std::uint64_t> execWaitMark_{0};
 
     // The one condition of every wait, the count of arrivals it is signalled for, and how many
     // threads sleep on it (an arrival with none asleep signals nothing).

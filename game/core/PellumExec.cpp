@@ -48,7 +48,7 @@ void PellumApplication::Exec(std::int32_t frames) {
         if (IsQuitting()) {
             return;
         }
-        WaitForArrival(seen);
+        WaitForMessage(seen);
         if (IsQuitting()) {
             return;
         }

@@ -204,8 +204,20 @@ void PellumApplication::ReplayThread() {
                     const std::uint64_t seen = ArrivalCount();
                     int expected = 0;
                     frameNumber_.compare_exchange_strong(expected, action.frame);
-                    if (frameNumber_.load() + 1 >= action.frame) {
+                    const int frame = frameNumber_.load();
+                    if (frame + 1 >= action.frame) {
                         break;
+                    }
+                    if (execWaitMark_.load() == seen + 1) {
+                        // Exec waits for a message after every arrival so far, and only the
+                        // records can bring it; this one waits for a frame Exec never reaches.
+                        LOG_LINE(kLogFailure,
+                                 u"PellumApplication ReplayThread: 再生を続けられません。ゲームはフレーム[" +
+                                     IntToString(frame) + u"]でメッセージを待っていますが、次の記録はID[" +
+                                     IntToString(senderId) + u"]のフレーム[" + IntToString(action.frame) +
+                                     u"]です。再生を終了します");
+                        RequestQuit();
+                        return;
                     }
                     WaitForArrival(seen);
                 }

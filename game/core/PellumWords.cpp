@@ -139,7 +139,7 @@ bool PellumApplication::WaitForProposals() {
         }
         // The proposals come from the session's threads; the roster may change meanwhile.
         ExecReleased released(execLock_);
-        WaitForArrival(seen);
+        WaitForMessage(seen);
     }
 }
 

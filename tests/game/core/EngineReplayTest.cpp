@@ -1,5 +1,6 @@
 // Replays: the file written at shut-down (folder, name, when), a replay refused at the start, the
-// replay thread's pacing on virtual time, and a recorded round played back to the same scores.
+// replay thread's pacing on virtual time, a replay that cannot go on, and a recorded round played
+// back to the same scores.
 #include "common/foundation/DateTime.h"
 #include "common/foundation/FileCoderCompress.h"
 #include "common/foundation/file_error.h"
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -415,6 +417,96 @@ TEST_F(EngineReplay, EachReplayedActionIsDumpedBetweenTwoRulesAtLevelThree) {
         {3, rule},
     };
     EXPECT_EQ(dumped, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A replay that cannot go on
+
+GameMessage ActionWithKeys(int frame, std::vector<KeyCode> keys) {
+    GameMessage::ActionFields fields;
+    fields.frame = frame;
+    fields.keys = std::move(keys);
+    return GameMessage::BuildAction(fields);
+}
+
+TEST_F(EngineReplay, AReplayWhoseNextRecordTheGameCanNeverReachEndsWithTheReason) {
+    // alice (5) and bob (7). Whatever Exec waits for next lies in the file behind alice's action
+    // of frame 40, which is held until the game reaches frame 39.
+    using Records = std::vector<std::pair<int, GameMessage>>;
+    // Frames 1 and 2 play; frame 3 waits for both players' actions.
+    const Records actions = {{5, Action(1, 0)}, {7, Action(1, 0)},  {5, Action(2, 0)},
+                             {7, Action(2, 0)}, {5, Action(40, 0)}, {7, Action(3, 0)}};
+    // Both press Enter on the title in frame 1: the game starts and waits, inside that frame, for
+    // both players' proposals of the first word.
+    const Records words = {{5, ActionWithKeys(1, {StateKeys::kEnter})},
+                           {7, ActionWithKeys(1, {StateKeys::kEnter})},
+                           {5, Action(40, 0)},
+                           {5, GameMessage::BuildWord(u"柿", u"かき")},
+                           {7, GameMessage::BuildWord(u"雲", u"くも")}};
+    struct Case {
+        const char* label;
+        bool playAlong;
+        const Records& records; // after both players were added
+        int played;             // the records played of them
+        int execCalls;          // the calls of Exec until the replay ended (the last one waited)
+        int gameFrame;          // the frame at which the game waits
+    };
+    const Case cases[] = {
+        {"an action", false, actions, 4, 3, 3},
+        // The user's own player types along: Exec sends its actions itself before it waits.
+        {"an action, with a play-along player", true, actions, 4, 3, 3},
+        {"the proposals of a word", false, words, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        config->replayLocal = c.playAlong;
+        {
+            MessageHolder holder;
+            holder.Add(5, GameMessage::BuildAddPlayer(u"alice"));
+            holder.Add(7, GameMessage::BuildAddPlayer(u"bob"));
+            for (const auto& [sender, message] : c.records) {
+                holder.Add(sender, message);
+            }
+            std::ofstream out("stalled.qp", std::ios::binary);
+            holder.Save(out);
+        }
+        LogCapture log;
+        platform::VirtualClock clock;
+        RecordingWindow window;
+        {
+            TestEngine app(clock, shell_, &window);
+            app.SetTurbo(true);
+            StartReplayOf(app, std::filesystem::current_path() / "stalled.qp");
+            // Everything before alice's action of frame 40 is delivered without Exec.
+            ASSERT_TRUE(log.WaitFor("フレーム[40]"));
+            // Exec on a thread of its own, as the program's exec thread calls it.
+            int execCalls = 0;
+            std::thread exec([&] {
+                while (!app.IsQuitting() && execCalls < 100) {
+                    app.Exec(1);
+                    clock.Advance(kFrameMs);
+                    ++execCalls;
+                }
+            });
+            const bool closed = window.WaitForClose(30000);
+            if (!closed) {
+                app.RequestQuit(); // the test's own way out of the wait
+            }
+            exec.join();
+            EXPECT_TRUE(closed) << "the replay never ended";
+            EXPECT_EQ(execCalls, c.execCalls);
+        }
+        std::filesystem::current_path(dir_.Path());
+        EXPECT_EQ(log.Texts(1, "PellumApplication ReplayThread"),
+                  std::vector<std::string>{
+                      "PellumApplication ReplayThread: 再生を続けられません。ゲームはフレーム[" +
+                      std::to_string(c.gameFrame) +
+                      "]でメッセージを待っていますが、次の記録はID[5]のフレーム[40]です。"
+                      "再生を終了します"});
+        // The held record and those after it were never played.
+        EXPECT_EQ(log.Count("Actionメッセージ再生終了") + log.Count("typeGameMessage 開始"), c.played);
+    }
+    config->replayLocal = false;
 }
 
 // ---------------------------------------------------------------------------------------------

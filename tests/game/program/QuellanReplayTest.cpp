@@ -1,6 +1,6 @@
 // The game program playing replays on a real X display: a typed round recorded and played back
-// twice to the same results with no records kept, and replay files that cannot be played
-// refused at the start with the program ending cleanly.
+// twice to the same results with no records kept, replay files that cannot be played refused at
+// the start with the program ending cleanly, and a replay that cannot go on ending the program.
 #include "common/foundation/FileCoderCompress.h"
 #include "common/foundation/TextCodeSetup.h"
 #include "common/version/PellumConst.h"
@@ -369,6 +369,48 @@ TEST_F(QuellanReplay, AReplayThatCannotBePlayedEndsTheProgramAfterItsMessages) {
         EXPECT_TRUE(LogHolds(log, u"----------- end -----------"));
         EXPECT_FALSE(std::filesystem::exists(game_.Path() / "replay/replay.qp"));
     }
+}
+
+TEST_F(QuellanReplay, AReplayThatCannotGoOnEndsTheProgramWithTheReason) {
+    WriteRoundFiles(game_.Path());
+    ASSERT_TRUE(SetupTextCodes());
+    // Two players play frames 1 and 2; then the first one's next action is of frame 40, and the
+    // second one's action of frame 3, which the game needs first, lies behind it.
+    const auto action = [](int frame) {
+        GameMessage::ActionFields fields;
+        fields.frame = frame;
+        return GameMessage::BuildAction(fields);
+    };
+    {
+        MessageHolder holder;
+        holder.Add(1, GameMessage::BuildAddPlayer(u"たろう"));
+        holder.Add(2, GameMessage::BuildAddPlayer(u"はなこ"));
+        for (const auto& [sender, frame] :
+             std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 40}, {2, 3}}) {
+            holder.Add(sender, action(frame));
+        }
+        std::ofstream out(game_.Path() / "stalled.qp", std::ios::binary);
+        holder.Save(out);
+    }
+    const std::string output = QUELLAN_BINARY_DIR "/xvfb/quellan-stalled.out";
+    std::filesystem::remove(output);
+    auto quellan = display_.Start(
+        {(game_.Path() / "Quellan").string(), (game_.Path() / "stalled.qp").string(), "/debug"},
+        game_.Path().string(), output);
+    ASSERT_TRUE(quellan->Started()) << quellan->Failure();
+
+    // The program ends by itself, as when the records run out, and its log says why.
+    const std::optional<int> exit = quellan->WaitForExit(std::chrono::seconds(120));
+    const std::string log = KeepLog(game_.Path(), "quellan-stalled.log");
+    ASSERT_EQ(exit, 0) << TempDir::ReadFile(output);
+    EXPECT_EQ(TempDir::ReadFile(output).find("Sanitizer"), std::string::npos) << TempDir::ReadFile(output);
+    const std::vector<std::u16string> texts = LogTexts(log);
+    EXPECT_EQ(
+        std::count(texts.begin(), texts.end(),
+                   u"PellumApplication ReplayThread: 再生を続けられません。ゲームはフレーム[3]でメッセージを"
+                   u"待っていますが、次の記録はID[1]のフレーム[40]です。再生を終了します"),
+        1);
+    EXPECT_TRUE(LogHolds(log, u"----------- end -----------"));
 }
 
 } // namespace
