@@ -152,18 +152,10 @@ void SessionHost::NextJoin() {
         record->state = LinkState::JoinIndicating;
         current_ = id;
         LOG_LINE(kLogStep, u"PeerSession: 参加要求[" + record->name + u"]");
-        AskOwner(*record);
+        links_.AskOwner(id, state_.dataSent,
+                        [this](LinkId asked, HRESULT result) { OnJoinAnswer(asked, result); });
         return;
     }
-}
-
-void SessionHost::AskOwner(LinkRecord& record) {
-    record.askedAt = state_.dataSent;
-    // The owner answers on the callback thread; the answer comes back here.
-    const auto post = context_.postToNetwork;
-    const LinkId id = record.Id();
-    context_.messenger.JoinRequested(
-        [this, post, id](HRESULT result) { post([this, id, result] { OnJoinAnswer(id, result); }); });
 }
 
 void SessionHost::OnJoinAnswer(LinkId id, HRESULT result) {
@@ -174,13 +166,6 @@ void SessionHost::OnJoinAnswer(LinkId id, HRESULT result) {
     if (record == nullptr || state_.role != SessionState::Role::Host) {
         current_ = 0;
         NextJoin();
-        return;
-    }
-    if (!Failed(result) && record->askedAt != state_.dataSent) {
-        // Data went out while the owner was asked (its round may have started in that moment)
-        // and missed the joiner: the owner is asked again, and its next answer counts.
-        LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + record->name + u"]");
-        AskOwner(*record);
         return;
     }
     const std::size_t players = mesh_.PlayerCount();

@@ -23,8 +23,8 @@ namespace platform::session {
 // Open, or from TakeOver when the host left).
 //
 // A joiner's Hello is queued; the owner is asked (INDICATE_CONNECT) for one joiner at a time, on
-// the callback thread. An acceptance counts only when the owner sent no data while it was asked
-// (otherwise it is asked again). On acceptance the joiner gets the next id and a secret token,
+// the callback thread (SessionLinkTable::AskOwner: an acceptance counts only when the owner sent
+// no data while it was asked). On acceptance the joiner gets the next id and a secret token,
 // every member is told to Expect it, and the joiner gets a Welcome with the members and their
 // addresses; from then on the owner's data goes to it too, and it is a member once it says
 // JoinDone. A welcomed joiner that falls silent is closed (SessionLinkTable), and the next
@@ -61,9 +61,6 @@ private:
     bool OpenResponder(std::uint16_t port, std::string& error);
     void OnQuery(const std::uint8_t* data, std::size_t size, const asio::ip::udp::endpoint& from);
     void NextJoin();
-    // Asks the owner (INDICATE_CONNECT) about the joiner of `record`; the answer comes back to
-    // OnJoinAnswer on the network thread.
-    void AskOwner(LinkRecord& record);
     void OnJoinAnswer(LinkId id, HRESULT result);
     void Welcome(LinkRecord& record);
     void Refuse(LinkRecord& record, HRESULT reason);

@@ -161,6 +161,28 @@ void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
     record.link->Close(reason);
 }
 
+void SessionLinkTable::AskOwner(LinkId id, const std::uint64_t& dataSent,
+                                std::function<void(LinkId, HRESULT)> answered) {
+    LinkRecord* record = Find(id);
+    if (record == nullptr) {
+        return;
+    }
+    record->askedAt = dataSent;
+    const auto post = context_.postToNetwork;
+    context_.messenger.JoinRequested([this, post, id, &dataSent,
+                                      answered = std::move(answered)](HRESULT result) {
+        post([this, id, &dataSent, answered, result] {
+            LinkRecord* asked = Find(id);
+            if (asked != nullptr && asked->link->IsOpen() && !Failed(result) && asked->askedAt != dataSent) {
+                LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + asked->name + u"]");
+                AskOwner(id, dataSent, answered);
+                return;
+            }
+            answered(id, result);
+        });
+    });
+}
+
 void SessionLinkTable::CheckTimes() {
     const SessionOptions& options = context_.options;
     const std::uint32_t now = context_.clock.Now();

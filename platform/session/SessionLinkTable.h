@@ -5,12 +5,14 @@
 #include "platform/session/SessionContext.h"
 #include "platform/session/SessionLink.h"
 #include "platform/session/SessionListener.h"
+#include "platform/session/SessionResult.h"
 #include "platform/session/SessionToken.h"
 #include "platform/session/SessionTypes.h"
 
 #include <asio/ip/tcp.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +47,7 @@ struct LinkRecord {
     std::uint16_t listenPort = 0; // where that player accepts links
     SessionToken token{};         // the secret that player joined with
     SessionDeadline deadline;     // the handshake's time limit (every state but Active)
-    std::uint64_t askedAt = 0;    // SessionState::dataSent when the owner was last asked about it
+    std::uint64_t askedAt = 0;    // SessionState::dataSent when the owner was last asked (AskOwner)
     std::uint32_t welcomed = 0;   // host: when its Welcome went out (JoinWelcomed)
 
     LinkId Id() const { return link->Id(); }
@@ -103,6 +105,13 @@ public:
     // A frame broke the protocol (malformed, unexpected, another application's): logged, and the
     // link is closed at once without an answer.
     void Reject(LinkRecord& record, const std::string& reason);
+
+    // Asks the owner (INDICATE_CONNECT, on the callback thread) about the newcomer at the other end
+    // of link `id`; `answered` gets the link and the answer on the network thread. An acceptance
+    // counts only when `dataSent` (SessionState::dataSent, which outlives the table) has not moved
+    // while the owner was asked: a frame sent meanwhile (the first of a round that started in that
+    // moment) may have missed the newcomer, so the owner is asked again and its next answer counts.
+    void AskOwner(LinkId id, const std::uint64_t& dataSent, std::function<void(LinkId, HRESULT)> answered);
 
     // Keeps every open link to its times: keep-alives on quiet session links, and closes for
     // silent session links and handshakes past their deadline.

@@ -104,16 +104,8 @@ void SessionMesh::OnLinkHello(LinkRecord& record, SessionFrame::Reader& reader) 
 void SessionMesh::AcceptLinkHello(LinkRecord& record, const Expectation& expectation) {
     record.name = expectation.name;
     record.state = LinkState::LinkIndicating;
-    AskOwner(record);
-}
-
-void SessionMesh::AskOwner(LinkRecord& record) {
-    record.askedAt = state_.dataSent;
-    // The owner answers on the callback thread; the answer comes back here.
-    const auto post = context_.postToNetwork;
-    const LinkId id = record.Id();
-    context_.messenger.JoinRequested(
-        [this, post, id](HRESULT result) { post([this, id, result] { OnLinkAnswer(id, result); }); });
+    links_.AskOwner(record.Id(), state_.dataSent,
+                    [this](LinkId asked, HRESULT result) { OnLinkAnswer(asked, result); });
 }
 
 // LinkAccept (member → joiner): the member's id u32. Refuse (member → joiner): the reason u32.
@@ -128,12 +120,6 @@ void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
                                .U32(static_cast<std::uint32_t>(DPNERR_HOSTREJECTEDCONNECTION))
                                .Finish());
         record->link->CloseAfterFlush("refused");
-        return;
-    }
-    if (record->askedAt != state_.dataSent) {
-        // Data went out while the owner was asked and missed the newcomer: asked again.
-        LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + record->name + u"]");
-        AskOwner(*record);
         return;
     }
     if (!state_.InSession() || members_.count(record->player) != 0) {

@@ -23,7 +23,7 @@ namespace platform::session {
 // is a member with one Active link (a full mesh). A newcomer's LinkHello, once its host announced
 // it, is put to the owner (INDICATE_CONNECT) like a host's joiner: the owner's refusal (its round
 // has started) is answered with Refuse and fails the join; an acceptance counts only when the
-// owner sent no data while it was asked (otherwise it is asked again), so that the newcomer gets
+// owner sent no data while it was asked (SessionLinkTable::AskOwner), so that the newcomer gets
 // every frame the owner sends from then on. A member's CREATE_PLAYER is queued before anything
 // else read from its link, and its DESTROY_PLAYER after all of it.
 class SessionMesh final {
@@ -83,7 +83,6 @@ private:
 
     // The newcomer of a LinkHello that its host announced: the owner is asked about it.
     void AcceptLinkHello(LinkRecord& record, const Expectation& expectation);
-    void AskOwner(LinkRecord& record);
     // The owner's answer about the newcomer of link `id`.
     void OnLinkAnswer(LinkId id, HRESULT result);
     void ResumeReading();

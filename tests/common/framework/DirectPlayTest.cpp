@@ -584,19 +584,7 @@ std::uint16_t Host(TestDirectPlay& host) {
 void Join(TestDirectPlay& joiner, std::uint16_t port) {
     joiner.Start();
     joiner.SetServer(kTcpIpProvider);
-    joiner.SetHostName(u"127.0.0.1");
-    joiner.port = port;
-    joiner.EnumSessions();
-    SessionInfo* found = nullptr;
-    std::thread([&] {
-        found = joiner.FindSession();
-        if (found != nullptr) {
-            joiner.StartConnectSession();
-        }
-    }).join();
-    ASSERT_NE(found, nullptr);
-    joiner.ConnectSession(*found);
-    joiner.EndConnectSession(true);
+    ASSERT_TRUE(joiner.JoinAt(port));
 }
 
 TEST(DirectPlay, FourPeersJoinAgreeOnIdsAndAFifthIsToldMessage146) {

@@ -157,6 +157,28 @@ public:
         return nullptr;
     }
 
+    // Joins the session at 127.0.0.1:port as the game does: the search, the connect phase begun
+    // on the search's thread, the join and its wait on this one. False when no session was found;
+    // a failed join throws what EndConnectSession throws.
+    bool JoinAt(std::uint16_t port) {
+        SetHostName(u"127.0.0.1");
+        this->port = port;
+        EnumSessions();
+        SessionInfo* found = nullptr;
+        std::thread([&] {
+            found = FindSession();
+            if (found != nullptr) {
+                StartConnectSession();
+            }
+        }).join();
+        if (found == nullptr) {
+            return false;
+        }
+        ConnectSession(*found);
+        EndConnectSession(true);
+        return true;
+    }
+
     using DirectPlay::connectCompleted;
     using DirectPlay::connectPhaseEvent;
     using DirectPlay::connectResult;

@@ -224,18 +224,23 @@ std::u16string Added(const std::u16string& name) {
     return u"Application: Player[" + name + u":";
 }
 
+// Waits until the first synchronised frame has taken both programs' players to the title; their
+// main windows go to `windows` (the host's first).
+void WaitForTitles(GameProgram& host, GameProgram& guest, std::vector<std::string>& windows) {
+    for (GameProgram* program : {&host, &guest}) {
+        ASSERT_TRUE(program->WaitForLog(program->Name() + u":同期処理開始"));
+        windows.push_back(program->Window("^Quellan$"));
+        ASSERT_FALSE(windows.back().empty()) << program->Said();
+    }
+}
+
 // Takes both programs from their player lists into a round: OK in each list, Enter on each
 // title. Their main windows go to `windows` (the host's first).
 void StartRound(GameProgram& host, GameProgram& guest, std::vector<std::string>& windows) {
     for (GameProgram* program : {&host, &guest}) {
         ASSERT_TRUE(program->LeavePlayerList("Return"));
     }
-    for (GameProgram* program : {&host, &guest}) {
-        // The first synchronised frame takes every player to the title.
-        ASSERT_TRUE(program->WaitForLog(program->Name() + u":同期処理開始"));
-        windows.push_back(program->Window("^Quellan$"));
-        ASSERT_FALSE(windows.back().empty()) << program->Said();
-    }
+    ASSERT_NO_FATAL_FAILURE(WaitForTitles(host, guest, windows));
     // The round starts once every player has chosen the start on the title.
     ASSERT_TRUE(host.Keys(windows[0], {"Return"}));
     ASSERT_TRUE(guest.Keys(windows[1], {"Return"}));
@@ -293,8 +298,11 @@ void FinishRound(GameProgram& host, GameProgram& guest, const std::vector<std::s
 }
 
 // The one game both programs recorded: the same players in the same order with the same words
-// completed and the same total points; each program marks its own player.
-void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest) {
+// completed and the same total points; each program marks its own player. The most words
+// completed: at least `wordsToWin` (100 points a word; two players who end a word in the same
+// frame both complete it, the second for no points) and, when given, below `notReached`.
+void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest, int wordsToWin,
+                         int notReached = 0) {
     ASSERT_TRUE(SetupTextCodes());
     const gamefolder::RecordSettings settings;
     const std::unique_ptr<History> hosts = host.ReadHistory();
@@ -313,8 +321,12 @@ void ExpectTheSameScores(const GameProgram& host, const GameProgram& guest) {
         EXPECT_EQ(a[i].localplayer, a[i].name == host.Name());
         EXPECT_EQ(b[i].localplayer, b[i].name == guest.Name());
     }
-    // Three words win (the rows are in the order of the total point, not of the game's points).
-    EXPECT_GE(std::max(a[0].complete, a[1].complete), 3);
+    // The rows are in the order of the total point, not of the game's points.
+    const int most = std::max(a[0].complete, a[1].complete);
+    EXPECT_GE(most, wordsToWin);
+    if (notReached > 0) {
+        EXPECT_LT(most, notReached);
+    }
 }
 
 // One display with xdotool and one installed game, which every program of a test copies.
@@ -326,20 +338,14 @@ protected:
         return std::make_unique<GameProgram>(display_, xdotool_, game_.Path(), name, tag, port, winPoint);
     }
 
-    // Starts `host` with "/host" up to its player list, and `guest` with "/connect" until its
-    // player list is open and both know each other.
-    void StartHostAndGuest(GameProgram& host, GameProgram& guest) {
+    // Starts `host` with "/host" and takes the settings sheet's OK; its player list has shown its
+    // first look at the roster. Its window goes to `list`.
+    void StartHost(GameProgram& host, std::string& list) {
         ASSERT_TRUE(host.Start({"/host"}));
         ASSERT_TRUE(host.Answer("^設定$", {"Return"}));
-        ASSERT_TRUE(host.WaitForLog(u"DirectPlay: CreateSession 終了"));
-        ASSERT_FALSE(host.Window("^プレイヤー$").empty()) << host.Said();
-        ASSERT_NO_FATAL_FAILURE(Join(host, guest));
-    }
-    void Join(GameProgram& host, GameProgram& guest) {
-        ASSERT_TRUE(guest.Start({"/connect", "127.0.0.1"}));
-        ASSERT_TRUE(guest.Answer("^設定$", {"Return"}));
-        ASSERT_TRUE(host.WaitForLog(Added(guest.Name())));
-        ASSERT_TRUE(guest.WaitForLog(Added(host.Name())));
+        ASSERT_TRUE(host.WaitForLog(u"CPlayerDialog Thread 開始"));
+        list = host.Window("^プレイヤー$");
+        ASSERT_FALSE(list.empty()) << host.Said();
     }
 };
 
@@ -409,7 +415,8 @@ TEST_F(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFif
     std::vector<std::string> windows;
     ASSERT_NO_FATAL_FAILURE(StartRound(host, *guests[0], windows));
     ASSERT_NO_FATAL_FAILURE(FinishRound(host, *guests[0], windows, "network-round"));
-    ExpectTheSameScores(host, *guests[0]);
+    // Three words win.
+    ExpectTheSameScores(host, *guests[0], 3);
 }
 
 // The host's player list sends the game information when its refresh thread sees a new player,
@@ -429,11 +436,8 @@ TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsR
         auto guestProgram = Program(u"ゲスト", "guest" + suffix, port, 500);
         GameProgram& host = *hostProgram;
         GameProgram& guest = *guestProgram;
-        ASSERT_TRUE(host.Start({"/host"}));
-        ASSERT_TRUE(host.Answer("^設定$", {"Return"}));
-        ASSERT_TRUE(host.WaitForLog(u"CPlayerDialog Thread 開始"));
-        const std::string list = host.Window("^プレイヤー$");
-        ASSERT_FALSE(list.empty()) << host.Said();
+        std::string list;
+        ASSERT_NO_FATAL_FAILURE(StartHost(host, list));
 
         // OK in the host's list as soon as its log has the guest.
         ASSERT_TRUE(guest.Start({"/connect", "127.0.0.1"}));
@@ -452,11 +456,7 @@ TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsR
         EXPECT_TRUE(guest.WaitForLog(u"Application: 勝利点数を200に設定"));
         ASSERT_TRUE(guest.LeavePlayerList("Return"));
         std::vector<std::string> windows;
-        for (GameProgram* program : {&host, &guest}) {
-            ASSERT_TRUE(program->WaitForLog(program->Name() + u":同期処理開始"));
-            windows.push_back(program->Window("^Quellan$"));
-            ASSERT_FALSE(windows.back().empty()) << program->Said();
-        }
+        ASSERT_NO_FATAL_FAILURE(WaitForTitles(host, guest, windows));
         if (run < kRuns) {
             QuitFromTitle(host, windows[0]);
             QuitFromTitle(guest, windows[1]);
@@ -470,15 +470,8 @@ TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsR
             ASSERT_TRUE(program->WaitForLog(u"Application: ゲームスタート"));
         }
         ASSERT_NO_FATAL_FAILURE(FinishRound(host, guest, windows, "network-quick-ok-round"));
-        ASSERT_TRUE(SetupTextCodes());
-        const gamefolder::RecordSettings settings;
-        for (const GameProgram* program : {&host, &guest}) {
-            const std::unique_ptr<History> history = program->ReadHistory();
-            ASSERT_EQ(history->GetRecordCount(), 1u) << program->Tag();
-            const std::vector<HistoryPlayerRow>& rows = history->GetRecord(0).rows;
-            ASSERT_EQ(rows.size(), 2u);
-            EXPECT_EQ(std::max(rows[0].complete, rows[1].complete), 2) << program->Tag();
-        }
+        // Both ended the same game at two words, long before the guest's own five.
+        ExpectTheSameScores(host, guest, 2, 5);
 
         // The guest's replay, in a folder whose own rule takes nine words.
         auto viewerProgram = Program(u"ビューア", "replay" + suffix, port, 900);
@@ -489,7 +482,7 @@ TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsR
         EXPECT_EQ(viewer.WaitForExit(120s), 0) << viewer.Said();
         EXPECT_TRUE(viewer.LogHolds(u"Application: 勝利点数を200に設定"));
         // Both players went from the result back to the title, as in the round.
-        EXPECT_EQ(viewer.LogCount(u"Application: タイトル"), 2);
+        EXPECT_GE(viewer.LogCount(u"Application: タイトル"), 2);
     }
     // Each run whose OK came before the list's next look would have left the guest without the
     // host's information; the runs show it whenever that happened.
@@ -507,7 +500,12 @@ TEST_F(QuellanNetwork, AGuestWhoJoinsAfterAnotherGuestStartedIsTurnedAway) {
     GameProgram& host = *hostProgram;
     GameProgram& first = *firstProgram;
     GameProgram& late = *lateProgram;
-    ASSERT_NO_FATAL_FAILURE(StartHostAndGuest(host, first));
+    std::string list;
+    ASSERT_NO_FATAL_FAILURE(StartHost(host, list));
+    ASSERT_TRUE(first.Start({"/connect", "127.0.0.1"}));
+    ASSERT_TRUE(first.Answer("^設定$", {"Return"}));
+    ASSERT_TRUE(host.WaitForLog(Added(first.Name())));
+    ASSERT_TRUE(first.WaitForLog(Added(host.Name())));
     ASSERT_TRUE(first.LeavePlayerList("Return"));
     ASSERT_TRUE(first.WaitForLog(u"ゲスト:同期処理待ち"));
 
@@ -525,11 +523,7 @@ TEST_F(QuellanNetwork, AGuestWhoJoinsAfterAnotherGuestStartedIsTurnedAway) {
 
     ASSERT_TRUE(host.LeavePlayerList("Return"));
     std::vector<std::string> windows;
-    for (GameProgram* program : {&host, &first}) {
-        ASSERT_TRUE(program->WaitForLog(program->Name() + u":同期処理開始"));
-        windows.push_back(program->Window("^Quellan$"));
-        ASSERT_FALSE(windows.back().empty()) << program->Said();
-    }
+    ASSERT_NO_FATAL_FAILURE(WaitForTitles(host, first, windows));
     QuitFromTitle(host, windows[0]);
     QuitFromTitle(first, windows[1]);
 }

@@ -269,16 +269,7 @@ TEST_F(SetupChainNetwork, AHostTakingOKTheMomentAPlayerJoinedStillGivesItTheGame
     std::size_t rosterAtOK = 0;
     OnShow(CPlayerDialog::GetInstance(), [&](QDialog& dialog) {
         EXPECT_TRUE(QTest::qWaitFor([] { return CPlayerDialog::GetInstance()->ready.load(); }, 30000));
-        joining = std::thread([&guest, port = game.HostPort()] {
-            guest.SetHostName(u"127.0.0.1");
-            guest.port = port;
-            guest.EnumSessions();
-            SessionInfo* found = guest.FindSession();
-            ASSERT_NE(found, nullptr);
-            guest.StartConnectSession();
-            guest.ConnectSession(*found);
-            guest.EndConnectSession(true);
-        });
+        joining = std::thread([&guest, port = game.HostPort()] { EXPECT_TRUE(guest.JoinAt(port)); });
         // OK the moment the guest is in the host's roster, long before the refresh thread looks
         // again.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
