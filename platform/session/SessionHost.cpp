@@ -123,11 +123,11 @@ void SessionHost::OnHello(LinkRecord& record, SessionFrame::Reader& reader) {
         return;
     }
     if (state_.role != SessionState::Role::Host) {
-        Refuse(record, DPNERR_NOTHOST);
+        links_.Refuse(record, DPNERR_NOTHOST);
         return;
     }
     if (instance != Guid() && instance != state_.instance) {
-        Refuse(record, DPNERR_INVALIDINSTANCE);
+        links_.Refuse(record, DPNERR_INVALIDINSTANCE);
         return;
     }
     record.name = std::move(name);
@@ -171,11 +171,11 @@ void SessionHost::OnJoinAnswer(LinkId id, HRESULT result) {
     const std::size_t players = mesh_.PlayerCount();
     if (Failed(result)) {
         LOG_LINE(kLogStep, u"PeerSession: 参加拒否[" + record->name + u"]");
-        Refuse(*record, DPNERR_HOSTREJECTEDCONNECTION);
+        links_.Refuse(*record, DPNERR_HOSTREJECTEDCONNECTION);
     } else if ((state_.maxPlayers != 0 && players >= state_.maxPlayers) ||
                players >= SessionState::kMaxPlayers) {
         LOG_LINE(kLogStep, u"PeerSession: 満員のため参加拒否[" + record->name + u"]");
-        Refuse(*record, DPNERR_SESSIONFULL);
+        links_.Refuse(*record, DPNERR_SESSIONFULL);
     } else {
         Welcome(*record);
         return; // the join goes on at JoinDone
@@ -210,11 +210,6 @@ void SessionHost::Welcome(LinkRecord& record) {
         }
     }
     record.link->Send(welcome.Finish());
-}
-
-void SessionHost::Refuse(LinkRecord& record, HRESULT reason) {
-    record.link->Send(SessionFrame::Writer(Kind::Refuse).U32(static_cast<std::uint32_t>(reason)).Finish());
-    record.link->CloseAfterFlush("refused");
 }
 
 // JoinDone (joiner → host): no fields.

@@ -29,11 +29,10 @@ namespace platform::session {
 // addresses; from then on the owner's data goes to it too, and it is a member once it says
 // JoinDone. A welcomed joiner that falls silent is closed (SessionLinkTable), and the next
 // joiner's turn comes. Refusing and rejecting differ:
-// - Refuse answers a well-formed request that this peer will not take (the owner said no, the
-//   session is full, this peer is no host, another instance was asked for) with a Refuse frame
-//   carrying the reason, and closes the link once that frame is sent;
-// - Reject (SessionLinkTable::Reject) is for a frame that breaks the protocol: the link is
-//   closed at once and nothing is answered.
+// - Refuse (SessionLinkTable::Refuse) answers a well-formed request that this peer will not take
+//   (the owner said no, the session is full, this peer is no host, another instance was asked
+//   for);
+// - Reject (SessionLinkTable::Reject) is for a frame that breaks the protocol.
 class SessionHost final {
 public:
     SessionHost(const SessionContext& context, SessionState& state, SessionLinkTable& links,
@@ -63,7 +62,6 @@ private:
     void NextJoin();
     void OnJoinAnswer(LinkId id, HRESULT result);
     void Welcome(LinkRecord& record);
-    void Refuse(LinkRecord& record, HRESULT reason);
 
     const SessionContext& context_;
     SessionState& state_;

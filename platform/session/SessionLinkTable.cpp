@@ -161,6 +161,13 @@ void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
     record.link->Close(reason);
 }
 
+// Refuse (host or member → joiner): the reason u32 (a result code).
+void SessionLinkTable::Refuse(LinkRecord& record, HRESULT reason) {
+    record.link->Send(
+        SessionFrame::Writer(SessionFrame::Kind::Refuse).U32(static_cast<std::uint32_t>(reason)).Finish());
+    record.link->CloseAfterFlush("refused");
+}
+
 void SessionLinkTable::AskOwner(LinkId id, const std::uint64_t& dataSent,
                                 std::function<void(LinkId, HRESULT)> answered) {
     LinkRecord* record = Find(id);

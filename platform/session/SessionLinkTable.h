@@ -105,6 +105,10 @@ public:
     // A frame broke the protocol (malformed, unexpected, another application's): logged, and the
     // link is closed at once without an answer.
     void Reject(LinkRecord& record, const std::string& reason);
+    // A well-formed request that this peer will not take (a joiner's Hello to the host, a
+    // newcomer's LinkHello to a member): answered with a Refuse frame carrying `reason`, and the
+    // link closed once that frame is sent.
+    void Refuse(LinkRecord& record, HRESULT reason);
 
     // Asks the owner (INDICATE_CONNECT, on the callback thread) about the newcomer at the other end
     // of link `id`; `answered` gets the link and the answer on the network thread. An acceptance

@@ -108,7 +108,7 @@ void SessionMesh::AcceptLinkHello(LinkRecord& record, const Expectation& expecta
                     [this](LinkId asked, HRESULT result) { OnLinkAnswer(asked, result); });
 }
 
-// LinkAccept (member → joiner): the member's id u32. Refuse (member → joiner): the reason u32.
+// LinkAccept (member → joiner): the member's id u32.
 void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
     LinkRecord* record = links_.Find(id);
     if (record == nullptr || record->state != LinkState::LinkIndicating || !record->link->IsOpen()) {
@@ -116,10 +116,7 @@ void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
     }
     if (Failed(result)) {
         LOG_LINE(kLogStep, u"PeerSession: 参加拒否[" + record->name + u"]");
-        record->link->Send(SessionFrame::Writer(SessionFrame::Kind::Refuse)
-                               .U32(static_cast<std::uint32_t>(DPNERR_HOSTREJECTEDCONNECTION))
-                               .Finish());
-        record->link->CloseAfterFlush("refused");
+        links_.Refuse(*record, DPNERR_HOSTREJECTEDCONNECTION);
         return;
     }
     if (!state_.InSession() || members_.count(record->player) != 0) {

@@ -134,9 +134,12 @@ public:
     }
 
     // The port this peer hosts on.
-    std::uint16_t HostPort() {
+    std::uint16_t HostPort() { return HostPortOf(peer.get()); }
+    // The port a session layer hosts on (0: none, or not hosting).
+    static std::uint16_t HostPortOf(platform::session::SessionPeer* session) {
         std::vector<std::unique_ptr<platform::session::SessionAddress>> addresses;
-        if (!peer || peer->GetLocalHostAddresses(addresses, 0) != platform::DPN_OK || addresses.empty()) {
+        if (session == nullptr || session->GetLocalHostAddresses(addresses, 0) != platform::DPN_OK ||
+            addresses.empty()) {
             return 0;
         }
         return addresses.front()->GetPort().value_or(0);

@@ -5,7 +5,6 @@
 #include "common/foundation/KanjiConvert.h"
 #include "game/core/PellumApplication.h"
 #include "tests/platform/session/HandFrames.h"
-#include "tests/platform/session/RawSocket.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Le.h"
@@ -206,14 +205,7 @@ public:
         if (!std::filesystem::exists(log)) {
             return false;
         }
-        const std::string bytes = TempDir::ReadFile(log);
-        const std::string wanted = Utf16Le(text, false);
-        for (std::size_t at = bytes.find(wanted); at != std::string::npos; at = bytes.find(wanted, at + 1)) {
-            if (at % 2 == 0) { // not straddling two characters
-                return true;
-            }
-        }
-        return false;
+        return Utf16LeFind(TempDir::ReadFile(log), text) != std::string::npos;
     }
     int Port() const { return port_; }
 
@@ -446,18 +438,12 @@ TEST(NetworkPeers, APlayerWhoJoinsAfterAnotherStartedIsInWithEveryFrameOrTurnedA
 // real player who asks two seconds later gets in within the game's own wait of 30 seconds, and the
 // round is played.
 TEST(NetworkPeers, AJoinerThatStopsAfterItsHelloKeepsNobodyOut) {
-    using platform::session::SessionFrame;
     using session_test::RawSocket;
     Peers peers;
     // The game's own time, so that the joiner waits for its join as long as a game does.
     ASSERT_TRUE(peers.StartHost("p1", 2, {"--interval", "30", "--speed", "1"}));
     RawSocket stalled(true, static_cast<std::uint16_t>(peers.Port()));
-    ASSERT_TRUE(
-        stalled.Send(session_test::Hello(SessionFrame::kMagic, PellumApplication::kApplicationGuid, u"x")));
-    bool closed = false;
-    const std::vector<std::uint8_t> welcome = stalled.ReceiveFrame(20000, closed);
-    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
-    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+    ASSERT_FALSE(session_test::TakeWelcome(stalled, PellumApplication::kApplicationGuid, u"x").empty());
 
     std::this_thread::sleep_for(2s);
     peers.Start("p2", "join", 2, {"--interval", "35", "--speed", "1"});

@@ -310,11 +310,12 @@ private:
     int thirdFrameTaken_ = 0;
 };
 
-GameMessage Action(int frame, int waitMs) {
+GameMessage Action(int frame, int waitMs, std::vector<KeyCode> keys = {}) {
     GameMessage::ActionFields fields;
     fields.frame = frame;
     fields.typingTime = 0;
     fields.realTime = waitMs;
+    fields.keys = std::move(keys);
     return GameMessage::BuildAction(fields);
 }
 
@@ -422,13 +423,6 @@ TEST_F(EngineReplay, EachReplayedActionIsDumpedBetweenTwoRulesAtLevelThree) {
 // ---------------------------------------------------------------------------------------------
 // A replay that cannot go on
 
-GameMessage ActionWithKeys(int frame, std::vector<KeyCode> keys) {
-    GameMessage::ActionFields fields;
-    fields.frame = frame;
-    fields.keys = std::move(keys);
-    return GameMessage::BuildAction(fields);
-}
-
 TEST_F(EngineReplay, AReplayWhoseNextRecordTheGameCanNeverReachEndsWithTheReason) {
     // alice (5) and bob (7). Whatever Exec waits for next lies in the file behind alice's action
     // of frame 40, which is held until the game reaches frame 39.
@@ -438,8 +432,8 @@ TEST_F(EngineReplay, AReplayWhoseNextRecordTheGameCanNeverReachEndsWithTheReason
                              {7, Action(2, 0)}, {5, Action(40, 0)}, {7, Action(3, 0)}};
     // Both press Enter on the title in frame 1: the game starts and waits, inside that frame, for
     // both players' proposals of the first word.
-    const Records words = {{5, ActionWithKeys(1, {StateKeys::kEnter})},
-                           {7, ActionWithKeys(1, {StateKeys::kEnter})},
+    const Records words = {{5, Action(1, 0, {StateKeys::kEnter})},
+                           {7, Action(1, 0, {StateKeys::kEnter})},
                            {5, Action(40, 0)},
                            {5, GameMessage::BuildWord(u"柿", u"かき")},
                            {7, GameMessage::BuildWord(u"雲", u"くも")}};

@@ -18,6 +18,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/session/SessionPeer.h"
 #include "tests/common/framework/RecordingWindow.h"
+#include "tests/common/framework/TestDirectPlay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypingHelpers.h"
 
@@ -186,8 +187,8 @@ private:
     CState* next_;
 };
 
-// The game application with no devices on a scripted session and virtual time; the sounds it
-// asks for are recorded (by name, also when none is loaded).
+// The game application with no devices on a scripted session (or the one `sessionLayer` makes)
+// and virtual time; the sounds it asks for are recorded (by name, also when none is loaded).
 class TestEngine final : public PellumApplication {
 public:
     TestEngine(platform::VirtualClock& clock, RecordingShell& shell, RecordingWindow* window = nullptr,
@@ -206,6 +207,11 @@ public:
     }
     // The start-up completed, as StartSession marks it.
     void MarkStarted() { startedEvent->Set(); }
+    // The peer-session part started as the program's start-up starts it (with the application's
+    // GUID, under which it hosts): the start mode and the set-up chain run in it.
+    void StartDirectPlay() { DirectPlay::Init(DirectPlayConfig{kApplicationGuid, 0}); }
+    // The port the session hosts on (0: none).
+    std::uint16_t HostPort() { return TestDirectPlay::HostPortOf(peer.get()); }
     bool AudioUsed() const { return useDirectAudio; }
 
     void PlaySound(const std::u16string& name, bool loop) override {
@@ -236,9 +242,13 @@ public:
     bool keyboardFails = false;
 
     std::shared_ptr<FakeSessionPeer::Script> script;
+    // Makes the session layer instead of the scripted one (a real one on loopback, say).
+    std::function<std::unique_ptr<SessionPeer>()> sessionLayer;
 
 protected:
-    std::unique_ptr<SessionPeer> CreatePeer() override { return std::make_unique<FakeSessionPeer>(script); }
+    std::unique_ptr<SessionPeer> CreatePeer() override {
+        return sessionLayer ? sessionLayer() : std::make_unique<FakeSessionPeer>(script);
+    }
 
 private:
     std::mutex soundMutex_;

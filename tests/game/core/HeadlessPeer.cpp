@@ -39,6 +39,7 @@
 #include "platform/Clock.h"
 #include "platform/Utf8.h"
 #include "platform/session/AsioSessionPeer.h"
+#include "tests/common/framework/TestDirectPlay.h"
 #include "tests/support/TypingHelpers.h"
 
 #include <atomic>
@@ -166,13 +167,7 @@ public:
     ~HeadlessApplication() override { FreeApplication(); }
 
     // The port the hosted session listens on (0 when unknown).
-    int HostPort() {
-        std::vector<std::unique_ptr<platform::session::SessionAddress>> addresses;
-        if (!peer || peer->GetLocalHostAddresses(addresses, 0) != platform::DPN_OK || addresses.empty()) {
-            return 0;
-        }
-        return addresses.front()->GetPort().value_or(0);
-    }
+    int HostPort() { return TestDirectPlay::HostPortOf(peer.get()); }
 
     void Exec(std::int32_t frames) override {
         const int before = GetFrameNumber();

@@ -28,16 +28,7 @@ int LogCount(const std::string& logPath, const std::u16string& text) {
     if (!std::filesystem::exists(logPath, error)) {
         return 0;
     }
-    const std::string log = TempDir::ReadFile(logPath);
-    const std::string wanted = Utf16Le(text, false);
-    int count = 0;
-    for (std::size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) {
-        // A match at an odd offset straddles two characters.
-        if (at % 2 == 0) {
-            ++count;
-        }
-    }
-    return count;
+    return Utf16LeCount(TempDir::ReadFile(logPath), text);
 }
 
 RecordSettings::RecordSettings() {

@@ -126,6 +126,15 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Starts with "/connect" to 127.0.0.1 and takes the settings sheet's OK: the search finds the
+    // host and the program joins, or says why it cannot.
+    ::testing::AssertionResult Join() {
+        if (::testing::AssertionResult started = Start({"/connect", "127.0.0.1"}); !started) {
+            return started;
+        }
+        return Answer("^設定$", {"Return"});
+    }
+
     // Waits for a window of this program titled `pattern` and presses `keys` in it.
     ::testing::AssertionResult Answer(const std::string& pattern, const std::vector<std::string>& keys) {
         const std::string window = Window(pattern);
@@ -168,10 +177,12 @@ public:
     bool LogHoldsBetween(const std::u16string& from, const std::u16string& text,
                          const std::u16string& to) const {
         const std::string log = TempDir::ReadFile(Log());
-        const std::size_t start = log.find(Utf16Le(from, false));
-        const std::size_t end = start == std::string::npos ? start : log.find(Utf16Le(to, false), start);
-        const std::size_t found = start == std::string::npos ? start : log.find(Utf16Le(text, false), start);
-        return found != std::string::npos && found < end;
+        const std::size_t start = Utf16LeFind(log, from);
+        if (start == std::string::npos) {
+            return false;
+        }
+        const std::size_t found = Utf16LeFind(log, text, start);
+        return found != std::string::npos && found < Utf16LeFind(log, to, start);
     }
     bool LogHolds(const std::u16string& text) const { return LogCount(text) > 0; }
     // Waits up to `limit` for the log to hold `text`.
@@ -371,8 +382,7 @@ TEST_F(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFif
     for (const auto& [name, tag] : joiners) {
         SCOPED_TRACE(tag);
         auto& guest = guests.emplace_back(Program(name, tag, port));
-        ASSERT_TRUE(guest->Start({"/connect", "127.0.0.1"}));
-        ASSERT_TRUE(guest->Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(guest->Join());
         ASSERT_TRUE(guest->WaitForLog(u"CSessionDialog Thread 開始"));
         ASSERT_FALSE(guest->Window("^プレイヤー$").empty()) << guest->Said();
         // Both ends know each other by name.
@@ -389,8 +399,7 @@ TEST_F(QuellanNetwork, AHostAndAJoinerOnLoopbackPlayARoundAndTheSessionTurnsAFif
     {
         auto fifthProgram = Program(u"ごにんめ", "fifth", port);
         GameProgram& fifth = *fifthProgram;
-        ASSERT_TRUE(fifth.Start({"/connect", "127.0.0.1"}));
-        ASSERT_TRUE(fifth.Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(fifth.Join());
         ASSERT_TRUE(fifth.WaitForLog(u"DirectPlay: Connect 失敗"));
         const std::string box = fifth.Window("^Quellan$");
         ASSERT_FALSE(box.empty()) << fifth.Said();
@@ -440,8 +449,7 @@ TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsR
         ASSERT_NO_FATAL_FAILURE(StartHost(host, list));
 
         // OK in the host's list as soon as its log has the guest.
-        ASSERT_TRUE(guest.Start({"/connect", "127.0.0.1"}));
-        ASSERT_TRUE(guest.Answer("^設定$", {"Return"}));
+        ASSERT_TRUE(guest.Join());
         ASSERT_TRUE(WaitUntil([&] { return host.LogHolds(Added(u"ゲスト")); }, 30s, 2ms)) << guest.Said();
         ASSERT_TRUE(host.Keys(list, {"Return"}));
         if (!host.WaitForLog(u"CPlayerDialog Thread 終了", 2s)) {
@@ -502,15 +510,13 @@ TEST_F(QuellanNetwork, AGuestWhoJoinsAfterAnotherGuestStartedIsTurnedAway) {
     GameProgram& late = *lateProgram;
     std::string list;
     ASSERT_NO_FATAL_FAILURE(StartHost(host, list));
-    ASSERT_TRUE(first.Start({"/connect", "127.0.0.1"}));
-    ASSERT_TRUE(first.Answer("^設定$", {"Return"}));
+    ASSERT_TRUE(first.Join());
     ASSERT_TRUE(host.WaitForLog(Added(first.Name())));
     ASSERT_TRUE(first.WaitForLog(Added(host.Name())));
     ASSERT_TRUE(first.LeavePlayerList("Return"));
     ASSERT_TRUE(first.WaitForLog(u"ゲスト:同期処理待ち"));
 
-    ASSERT_TRUE(late.Start({"/connect", "127.0.0.1"}));
-    ASSERT_TRUE(late.Answer("^設定$", {"Return"}));
+    ASSERT_TRUE(late.Join());
     ASSERT_TRUE(late.WaitForLog(u"DirectPlay: 理由[参加拒否]"));
     const std::string box = late.Window("^Quellan$");
     ASSERT_FALSE(box.empty()) << late.Said();

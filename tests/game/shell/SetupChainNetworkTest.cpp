@@ -2,20 +2,15 @@
 // the host through the search dialog, joins, and both player lists show the same roster, which
 // grows while the host's list is open; a host that takes OK the moment a player has joined still
 // gives that player its game information.
-#include "common/foundation/KanjiConvert.h"
 #include "common/version/PellumConst.h"
-#include "game/core/CState.h"
-#include "game/core/GameShellNull.h"
-#include "game/core/HTTPAuthorizationNone.h"
-#include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/core/SetupFlags.h"
 #include "game/message/GameMessage.h"
 #include "game/shell/CPlayerDialog.h"
 #include "game/shell/CSessionDialog.h"
 #include "game/shell/PellumSetupApplication.h"
-#include "platform/Event.h"
 #include "tests/common/framework/TestDirectPlay.h"
+#include "tests/game/core/EngineTestSupport.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
 #include <QListWidget>
@@ -179,63 +174,6 @@ TEST_F(SetupChainNetwork, AJoinerFindsTheHostThroughTheSearchAndBothListsShowThe
     EXPECT_TRUE(host.play.isHost);
 }
 
-// The game application with no devices on a loopback session of its own: the set-up chain of
-// the program runs on it, from the settings sheet's OK for hosting on.
-class LoopbackGame final : public PellumApplication {
-public:
-    explicit LoopbackGame(GameShell& shell)
-        : PellumApplication(nullptr, nullptr, platform::SystemClock(), shell,
-                            std::make_unique<HTTPAuthorizationNone>(), Devices::Headless) {}
-    ~LoopbackGame() override { FreeApplication(); }
-
-    // The quit and started events as the start-up makes them before the chain runs.
-    void MakeEvents() {
-        quitEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
-        startedEvent = std::make_unique<platform::Event>(platform::Event::Kind::AutoReset);
-    }
-    // The peer-session part's start as the program's start-up makes it: the set-up chain runs in
-    // it.
-    void Start() { DirectPlay::Init(DirectPlayConfig{kApplicationGuid, 0}); }
-    std::uint16_t HostPort() {
-        std::vector<std::unique_ptr<platform::session::SessionAddress>> addresses;
-        if (!peer || peer->GetLocalHostAddresses(addresses, 0) != platform::DPN_OK || addresses.empty()) {
-            return 0;
-        }
-        return addresses.front()->GetPort().value_or(0);
-    }
-    std::size_t RosterSize() {
-        std::vector<std::u16string> names;
-        GetPlayerNames(names);
-        return names.size();
-    }
-
-protected:
-    std::unique_ptr<platform::session::SessionPeer> CreatePeer() override {
-        return std::make_unique<platform::session::AsioSessionPeer>(TestDirectPlay::LoopbackOptions());
-    }
-};
-
-// The program around the game: the settings sheet's OK for hosting (the word list, the session on
-// a free port), then the real player list.
-class HostingShell final : public GameShellNull {
-public:
-    CState* GetSettingsStep() override { return &settings_; }
-
-private:
-    class Settings final : public CState {
-    public:
-        bool Run(PellumApplication& application) override {
-            application.CreateWordProducer();
-            application.port = 0;
-            application.usePort = true;
-            application.HostSession(u"");
-            application.SetNextStep(CPlayerDialog::GetInstance());
-            return true;
-        }
-    };
-    Settings settings_;
-};
-
 // The game information of the session's host among what `guest` received.
 std::optional<GameMessage::GameInfoFields> HostsGameInfo(TestDirectPlay& guest) {
     for (const auto& [sender, bytes] : guest.Received()) {
@@ -251,15 +189,36 @@ std::optional<GameMessage::GameInfoFields> HostsGameInfo(TestDirectPlay& guest) 
 // 500 ms. A host that takes OK between a player's arrival and that look still gives the player
 // its game information (the host's rule and seed), before the round's first frame.
 TEST_F(SetupChainNetwork, AHostTakingOKTheMomentAPlayerJoinedStillGivesItTheGameInformation) {
-    TempDir::WriteFile("words.txt", ToNarrow(u"柿\r\nかき\r\n雲\r\nくも\r\n", true));
+    engine::WriteWordList("words.txt", {{{u"柿", u"かき"}, {u"雲", u"くも"}}});
     config_->SetWord(u"words.txt");
     config_->SetPlayerName(u"ホスト");
     config_->rule.targetScore = 777;
     config_->rule.missPenalty = 13;
     PellumConst::GetInstance()->SetOption(u"host", u"on");
-    HostingShell shell;
-    LoopbackGame game(shell);
+    // The settings sheet's OK for hosting (the word list, the session on a free port), then the
+    // real player list, on the game application with a real session on loopback.
+    engine::ScriptedStep hosting(
+        [](PellumApplication& application) {
+            application.CreateWordProducer();
+            application.port = 0;
+            application.usePort = true;
+            application.HostSession(u"");
+            return true;
+        },
+        CPlayerDialog::GetInstance());
+    engine::RecordingShell shell;
+    shell.settingsStep = &hosting;
+    platform::VirtualClock clock;
+    engine::TestEngine game(clock, shell);
+    game.sessionLayer = [] {
+        return std::make_unique<platform::session::AsioSessionPeer>(TestDirectPlay::LoopbackOptions());
+    };
     game.MakeEvents();
+    const auto rosterSize = [&game] {
+        std::vector<std::u16string> names;
+        game.GetPlayerNames(names);
+        return names.size();
+    };
     TestDirectPlay guest(TestDirectPlay::Loopback(), nullptr, u"ゲスト");
     guest.application = PellumApplication::kApplicationGuid;
     guest.Start();
@@ -273,13 +232,13 @@ TEST_F(SetupChainNetwork, AHostTakingOKTheMomentAPlayerJoinedStillGivesItTheGame
         // OK the moment the guest is in the host's roster, long before the refresh thread looks
         // again.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (game.RosterSize() < 2 && std::chrono::steady_clock::now() < end) {
+        while (rosterSize() < 2 && std::chrono::steady_clock::now() < end) {
             std::this_thread::yield();
         }
-        rosterAtOK = game.RosterSize();
+        rosterAtOK = rosterSize();
         Control<QAbstractButton>(dialog, "1").click();
     });
-    game.Start();
+    game.StartDirectPlay();
     joining.join();
     PellumConst::GetInstance()->SetOption(u"host", u"");
     ASSERT_EQ(rosterAtOK, 2u);

@@ -1,8 +1,10 @@
-// Session frames written by hand, for tests that speak to a session from outside (RawSocket).
+// Session frames written by hand, for tests that speak to a session from outside (RawSocket), and
+// the Hello of a hand-made joiner with the host's answer.
 #pragma once
 
 #include "platform/Guid.h"
 #include "platform/session/SessionFrame.h"
+#include "tests/platform/session/RawSocket.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +36,23 @@ inline std::vector<std::uint8_t> Hello(std::uint32_t magic, const platform::Guid
         .Text(name)
         .Bytes(tail.data(), tail.size())
         .Finish();
+}
+
+// Says a Hello for `application` as `name` on `raw` and reads the host's answer: the whole
+// Welcome frame, or nothing when another frame, or none within 20 s, came.
+inline std::vector<std::uint8_t> TakeWelcome(RawSocket& raw, const platform::Guid& application,
+                                             const std::u16string& name) {
+    using platform::session::SessionFrame;
+    if (!raw.Send(Hello(SessionFrame::kMagic, application, name))) {
+        return {};
+    }
+    bool closed = false;
+    std::vector<std::uint8_t> welcome = raw.ReceiveFrame(20000, closed);
+    if (welcome.size() <= SessionFrame::kHeaderSize ||
+        welcome[4] != static_cast<std::uint8_t>(SessionFrame::Kind::Welcome)) {
+        return {};
+    }
+    return welcome;
 }
 
 } // namespace session_test

@@ -56,12 +56,7 @@ struct VirtualHost {
     std::unique_ptr<RawSocket> Welcomed() {
         auto raw = std::make_unique<RawSocket>(true, port);
         EXPECT_TRUE(raw->Connected());
-        EXPECT_TRUE(raw->Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
-        bool closed = false;
-        const Bytes welcome = raw->ReceiveFrame(20000, closed);
-        EXPECT_GT(welcome.size(), SessionFrame::kHeaderSize);
-        EXPECT_EQ(welcome.size() > 4 ? welcome[4] : 0,
-                  static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+        EXPECT_FALSE(TakeWelcome(*raw, kTestApplication, u"raw").empty());
         return raw;
     }
 
@@ -184,13 +179,10 @@ TEST(SessionJoin, AnAcceptanceGivenWhileTheAcceptingPeerSentDataIsAskedAgain) {
 TEST(SessionJoin, DataTheHostSendsAfterItsWelcomeReachesTheJoiner) {
     SessionTestPeer host;
     RawSocket raw(true, host.Host());
-    ASSERT_TRUE(raw.Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
-    bool closed = false;
-    const Bytes welcome = raw.ReceiveFrame(20000, closed);
-    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
-    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+    ASSERT_FALSE(TakeWelcome(raw, kTestApplication, u"raw").empty());
 
     const Bytes data = {42, 43};
+    bool closed = false;
     ASSERT_EQ(host.Send(data, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
     EXPECT_EQ(raw.ReceiveFrame(20000, closed), SessionFrame::MakeData(data.data(), data.size()));
     ASSERT_TRUE(raw.Send(SessionFrame::Writer(SessionFrame::Kind::JoinDone).Finish()));

@@ -547,19 +547,8 @@ TEST(SessionPeer, ASilentPlayerIsDestroyed) {
     RawSocket raw(true, port);
     ASSERT_TRUE(raw.Connected());
     using platform::session::SessionFrame;
-    ASSERT_TRUE(raw.Send(SessionFrame::Writer(SessionFrame::Kind::Hello)
-                             .U32(SessionFrame::kMagic)
-                             .U16(SessionFrame::kVersion)
-                             .GuidValue(kTestApplication)
-                             .GuidValue(platform::Guid())
-                             .U16(9)
-                             .Text(u"raw")
-                             .Finish()));
-    bool closed = false;
-    const Bytes welcome = raw.Receive(500, closed);
-    ASSERT_FALSE(closed);
-    ASSERT_GT(welcome.size(), 13u);
-    EXPECT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+    const Bytes welcome = TakeWelcome(raw, kTestApplication, u"raw");
+    ASSERT_FALSE(welcome.empty());
     SessionFrame::Reader reader(welcome.data() + SessionFrame::kHeaderSize,
                                 welcome.size() - SessionFrame::kHeaderSize);
     const DPNID id = reader.U32();
@@ -578,11 +567,7 @@ TEST(SessionPeer, ASilentPlayerIsDestroyed) {
 TEST(SessionPeer, KeepAlivesBeforeJoinDoneDoNotEndTheJoin) {
     SessionTestPeer host;
     RawSocket raw(true, host.Host());
-    ASSERT_TRUE(raw.Send(Hello(SessionFrame::kMagic, kTestApplication, u"raw")));
-    bool closed = false;
-    const Bytes welcome = raw.ReceiveFrame(20000, closed);
-    ASSERT_GT(welcome.size(), SessionFrame::kHeaderSize);
-    ASSERT_EQ(welcome[4], static_cast<std::uint8_t>(SessionFrame::Kind::Welcome));
+    ASSERT_FALSE(TakeWelcome(raw, kTestApplication, u"raw").empty());
     const Bytes ping = SessionFrame::Writer(SessionFrame::Kind::Ping).Finish();
     ASSERT_TRUE(raw.Send(ping));
     ASSERT_TRUE(raw.Send(ping));
