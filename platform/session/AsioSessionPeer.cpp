@@ -311,6 +311,7 @@ HRESULT AsioSessionPeer::SendTo(DPNID target, const void* data, std::uint32_t si
     if (!impl_->gate->Post([engine, frame] { engine->Send(frame); })) {
         return DPNERR_NOCONNECTION;
     }
+    ++impl_->roster->ownerSends;
     if ((flags & DPNSEND_NOLOOPBACK) == 0) {
         impl_->messenger.Received(localId, frame, SessionFrame::kHeaderSize);
     }

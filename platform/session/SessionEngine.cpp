@@ -119,7 +119,6 @@ HRESULT SessionEngine::Cancel(DPNHANDLE handle) {
 
 void SessionEngine::Send(const std::shared_ptr<const std::vector<std::uint8_t>>& frame) {
     if (state_.InSession()) {
-        ++state_.dataSent;
         mesh_.Send(*frame);
     }
 }

@@ -38,7 +38,9 @@ namespace platform::session {
 // - Join (SessionJoiner): Hello to the host; LinkHello (id, token) to every member, which a
 //   member takes only for an id and token its host announced, and accepts only when its owner
 //   does too (INDICATE_CONNECT, as the host asks): a member whose round has started refuses,
-//   and the join fails as a host's refusal does; then JoinDone.
+//   and the join fails as a host's refusal does; then JoinDone, and the join is done once the
+//   host confirms it with its own LinkAccept. A host whose round started after it welcomed the
+//   joiner refuses it there instead; so does a host that gave a silent joiner up.
 // - Mesh (SessionMesh): data and keep-alives between members; every peer creates the newcomer
 //   before reading anything else from its link.
 // - A closed link, or one silent for silenceTimeout, destroys its player. When the host goes,

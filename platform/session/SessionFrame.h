@@ -38,13 +38,15 @@ public:
         Hello = 1,    // joiner → host: magic, version, application, instance, listen port u16, name
         Welcome = 2,  // host → joiner: your id, host id, token[16], session flags, max players,
                       // session name, host name, member count u8, members {id, IPv4 u32, port u16, name}
-        Refuse = 3,   // host → joiner: result u32
+        Refuse = 3,   // host → joiner (until it confirms the join, also after its Welcome), and
+                      // member → joiner (instead of LinkAccept): result u32
         JoinDone = 4, // joiner → host: every member link is up (empty)
         // TCP, host to members
         Expect = 5, // host → member: id u32, token[16], name
         // TCP, a joiner's link to a member
         LinkHello = 6,  // joiner → member: magic, version, application, instance, id u32, token[16]
-        LinkAccept = 7, // member → joiner: member id u32
+        LinkAccept = 7, // member → joiner, and host → joiner after JoinDone (the join is
+                        // confirmed): the sender's id u32
         // TCP, any active link
         Data = 8, // the sender's bytes, as sent
         Ping = 9, // keep-alive (empty)

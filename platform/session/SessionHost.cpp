@@ -152,8 +152,7 @@ void SessionHost::NextJoin() {
         record->state = LinkState::JoinIndicating;
         current_ = id;
         LOG_LINE(kLogStep, u"PeerSession: 参加要求[" + record->name + u"]");
-        links_.AskOwner(id, state_.dataSent,
-                        [this](LinkId asked, HRESULT result) { OnJoinAnswer(asked, result); });
+        links_.AskOwner(id, [this](LinkId asked, HRESULT result) { OnJoinAnswer(asked, result); });
         return;
     }
 }
@@ -218,8 +217,46 @@ void SessionHost::OnJoinDone(LinkRecord& record, SessionFrame::Reader& reader) {
         links_.Reject(record, "unexpected JoinDone");
         return;
     }
-    mesh_.Add(record);
-    context_.messenger.PlayerCreated(record.player, record.name);
+    record.state = LinkState::JoinConfirming;
+    Confirm(record);
+}
+
+// LinkAccept (host → joiner, after its JoinDone): the host's id u32. The joiner is a member.
+void SessionHost::Confirm(LinkRecord& record) {
+    const bool taken = links_.TakeNewcomer(
+        record,
+        [this, &record] {
+            mesh_.Add(record);
+            context_.messenger.PlayerCreated(record.player, record.name);
+        },
+        [this](LinkId asked, HRESULT result) { OnConfirmAnswer(asked, result); });
+    if (!taken) {
+        return; // the owner sent data since it accepted: its new answer decides
+    }
+    record.link->Send(SessionFrame::Writer(Kind::LinkAccept).U32(state_.localId).Finish());
+    current_ = 0;
+    NextJoin();
+}
+
+void SessionHost::OnConfirmAnswer(LinkId id, HRESULT result) {
+    if (current_ != id) {
+        return; // the joiner went away meanwhile (OnLinkClosed moved on)
+    }
+    LinkRecord* record = links_.Find(id);
+    if (record == nullptr || record->state != LinkState::JoinConfirming ||
+        state_.role != SessionState::Role::Host) {
+        current_ = 0;
+        NextJoin();
+        return;
+    }
+    if (!Failed(result)) {
+        Confirm(*record);
+        return;
+    }
+    // Its round started after it welcomed the joiner: the members that linked the joiner see it
+    // leave when its links close.
+    LOG_LINE(kLogStep, u"PeerSession: 参加拒否[" + record->name + u"]");
+    links_.Refuse(*record, DPNERR_HOSTREJECTEDCONNECTION);
     current_ = 0;
     NextJoin();
 }

@@ -26,8 +26,12 @@ namespace platform::session {
 // the callback thread (SessionLinkTable::AskOwner: an acceptance counts only when the owner sent
 // no data while it was asked). On acceptance the joiner gets the next id and a secret token,
 // every member is told to Expect it, and the joiner gets a Welcome with the members and their
-// addresses; from then on the owner's data goes to it too, and it is a member once it says
-// JoinDone. A welcomed joiner that falls silent is closed (SessionLinkTable), and the next
+// addresses; from then on the owner's data goes to it too. When the joiner says JoinDone (it has
+// linked every member), the host takes it in (SessionLinkTable::TakeNewcomer) and confirms the
+// join with its own LinkAccept: only then is the joiner's join complete. An owner that has sent
+// data since it accepted (its round may have started without the newcomer) is asked again first,
+// and its refusal then refuses the joiner after its Welcome; the members that had linked it see
+// it leave. A welcomed joiner that falls silent is given up (SessionLinkTable), and the next
 // joiner's turn comes. Refusing and rejecting differ:
 // - Refuse (SessionLinkTable::Refuse) answers a well-formed request that this peer will not take
 //   (the owner said no, the session is full, this peer is no host, another instance was asked
@@ -62,6 +66,9 @@ private:
     void NextJoin();
     void OnJoinAnswer(LinkId id, HRESULT result);
     void Welcome(LinkRecord& record);
+    // The joiner of `record` said JoinDone: a member now, unless the owner is asked again.
+    void Confirm(LinkRecord& record);
+    void OnConfirmAnswer(LinkId id, HRESULT result);
 
     const SessionContext& context_;
     SessionState& state_;

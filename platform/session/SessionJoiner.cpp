@@ -149,13 +149,16 @@ void SessionJoiner::OnWelcome(LinkRecord& record, SessionFrame::Reader& reader) 
         join_.unansweredLinkIds.insert(memberRecord.Id());
     }
     if (join_.unansweredLinkIds.empty()) {
-        Complete();
+        SayJoinDone();
     }
 }
 
-// Refuse (host or member → joiner): the reason u32 (a result code).
+// Refuse (host or member → joiner): the reason u32 (a result code). The host may refuse until it
+// has confirmed the join, also after its Welcome: it gives up a joiner that stayed silent, and
+// refuses one whose JoinDone came after its round started.
 void SessionJoiner::OnRefuse(LinkRecord& record, SessionFrame::Reader& reader) {
-    const bool fromHost = record.state == LinkState::ToHost;
+    const bool fromHost = record.Id() == join_.hostLinkId &&
+                          (record.state == LinkState::ToHost || record.state == LinkState::JoinPending);
     if ((!fromHost && record.state != LinkState::ToMember) || state_.role != SessionState::Role::Joining) {
         links_.Reject(record, "unexpected Refuse");
         return;
@@ -163,25 +166,31 @@ void SessionJoiner::OnRefuse(LinkRecord& record, SessionFrame::Reader& reader) {
     HRESULT reason = static_cast<HRESULT>(reader.U32());
     // Only reasons a host gives are passed on; anything else (and any member's) counts as a
     // refusal.
-    if (!fromHost ||
-        (reason != DPNERR_SESSIONFULL && reason != DPNERR_NOTHOST && reason != DPNERR_INVALIDINSTANCE)) {
+    if (!fromHost || (reason != DPNERR_SESSIONFULL && reason != DPNERR_NOTHOST &&
+                      reason != DPNERR_INVALIDINSTANCE && reason != DPNERR_TIMEDOUT)) {
         reason = DPNERR_HOSTREJECTEDCONNECTION;
     }
     Fail(reason, fromHost ? "refused by the host" : "refused by a member");
 }
 
-// LinkAccept (member → joiner): the member's id u32.
+// LinkAccept (member → joiner, and host → joiner after its JoinDone): the peer's id u32.
 void SessionJoiner::OnLinkAccept(LinkRecord& record, SessionFrame::Reader& reader) {
     const DPNID id = reader.U32();
-    if (record.state != LinkState::ToMember || state_.role != SessionState::Role::Joining || !reader.Done() ||
-        id != record.player) {
+    const bool fromHost = record.Id() == join_.hostLinkId;
+    const bool expected = fromHost ? record.state == LinkState::JoinPending && join_.doneSaid
+                                   : record.state == LinkState::ToMember;
+    if (!expected || state_.role != SessionState::Role::Joining || !reader.Done() || id != record.player) {
         links_.Reject(record, "unexpected LinkAccept");
+        return;
+    }
+    if (fromHost) {
+        Complete();
         return;
     }
     record.state = LinkState::JoinPending;
     join_.unansweredLinkIds.erase(record.Id());
     if (join_.unansweredLinkIds.empty()) {
-        Complete();
+        SayJoinDone();
     }
 }
 
@@ -195,13 +204,17 @@ void SessionJoiner::Hold(LinkRecord& record, const std::uint8_t* payload, std::s
 }
 
 // JoinDone (joiner → host): no fields.
-void SessionJoiner::Complete() {
+void SessionJoiner::SayJoinDone() {
     LinkRecord* hostRecord = links_.Find(join_.hostLinkId);
     if (hostRecord == nullptr) {
         Fail(DPNERR_CONNECTIONLOST, "host link lost");
         return;
     }
     hostRecord->link->Send(SessionFrame::Writer(Kind::JoinDone).Finish());
+    join_.doneSaid = true;
+}
+
+void SessionJoiner::Complete() {
     state_.role = SessionState::Role::Member;
     for (auto& [id, record] : links_.All()) {
         if (record.state == LinkState::JoinPending) {

@@ -24,9 +24,12 @@ namespace platform::session {
 // Lives on the network thread, owned by the engine; works while the role is Joining. The joiner
 // listens (members may not link to it, but its listening port is in its Hello), resolves the
 // host's name, says Hello, and on Welcome links to every member with LinkHello. When every member
-// has answered LinkAccept it tells the host JoinDone and is a member: the local player and every
-// member are created, then CONNECT_COMPLETE, then the data that came meanwhile. Any failure ends
-// the join with one CONNECT_COMPLETE of its code and leaves nothing behind.
+// has answered LinkAccept it tells the host JoinDone, and once the host confirms with its own
+// LinkAccept it is a member: the local player and every member are created, then
+// CONNECT_COMPLETE, then the data that came meanwhile. Until then the host may still refuse (a
+// Refuse after its Welcome), and a closed link fails the join: a join that the host gave up is
+// never reported as done. Any failure ends the join with one CONNECT_COMPLETE of its code and
+// leaves nothing behind.
 class SessionJoiner final {
 public:
     SessionJoiner(const SessionContext& context, SessionState& state, SessionLinkTable& links,
@@ -48,7 +51,8 @@ public:
     // Fails a join that ran past its time.
     void CheckDeadline();
 
-    // Welcome (host → joiner), Refuse (host or member → joiner), LinkAccept (member → joiner).
+    // Welcome (host → joiner), Refuse (host or member → joiner), LinkAccept (member → joiner, and
+    // host → joiner to confirm the join).
     void OnWelcome(LinkRecord& record, SessionFrame::Reader& reader);
     void OnRefuse(LinkRecord& record, SessionFrame::Reader& reader);
     void OnLinkAccept(LinkRecord& record, SessionFrame::Reader& reader);
@@ -68,9 +72,13 @@ private:
         std::deque<std::pair<DPNID, std::vector<std::uint8_t>>> held;
         std::size_t heldBytes = 0;
         SessionDeadline deadline;
+        bool doneSaid = false; // JoinDone sent: waiting for the host's confirmation
     };
 
     void OnHostResolved(const std::vector<asio::ip::address_v4>& addresses, const std::string& error);
+    // Every member has accepted the link: JoinDone to the host.
+    void SayJoinDone();
+    // The host has confirmed: the join is done.
     void Complete();
 
     const SessionContext& context_;

@@ -65,6 +65,8 @@ public:
 
     std::uint64_t Id() const { return id_; }
     bool IsOpen() const { return !closed_; }
+    // Open, but closing once what is queued has been sent (CloseAfterFlush).
+    bool IsClosing() const { return closing_ && !closed_; }
     // The peer's address and port, or 0.0.0.0:0 when unknown.
     asio::ip::tcp::endpoint Remote() const { return remote_; }
     // When bytes last came in (or the link came up) and when a frame was last queued.

@@ -16,6 +16,7 @@ bool LinkRecord::IsUnjoinedIncoming() const {
     case LinkState::JoinQueued:
     case LinkState::JoinIndicating:
     case LinkState::JoinWelcomed:
+    case LinkState::JoinConfirming:
     case LinkState::AwaitingExpect:
     case LinkState::LinkIndicating:
         return link->IsOpen();
@@ -162,32 +163,41 @@ void SessionLinkTable::Reject(LinkRecord& record, const std::string& reason) {
 }
 
 // Refuse (host or member → joiner): the reason u32 (a result code).
-void SessionLinkTable::Refuse(LinkRecord& record, HRESULT reason) {
+void SessionLinkTable::Refuse(LinkRecord& record, HRESULT reason, const std::string& why) {
     record.link->Send(
         SessionFrame::Writer(SessionFrame::Kind::Refuse).U32(static_cast<std::uint32_t>(reason)).Finish());
-    record.link->CloseAfterFlush("refused");
+    record.link->CloseAfterFlush(why);
 }
 
-void SessionLinkTable::AskOwner(LinkId id, const std::uint64_t& dataSent,
-                                std::function<void(LinkId, HRESULT)> answered) {
+void SessionLinkTable::AskOwner(LinkId id, Answered answered) {
     LinkRecord* record = Find(id);
     if (record == nullptr) {
         return;
     }
-    record->askedAt = dataSent;
+    record->askedAt = context_.messenger.Roster().OwnerSends();
     const auto post = context_.postToNetwork;
-    context_.messenger.JoinRequested([this, post, id, &dataSent,
-                                      answered = std::move(answered)](HRESULT result) {
-        post([this, id, &dataSent, answered, result] {
+    context_.messenger.JoinRequested([this, post, id, answered = std::move(answered)](HRESULT result) {
+        post([this, id, answered, result] {
             LinkRecord* asked = Find(id);
-            if (asked != nullptr && asked->link->IsOpen() && !Failed(result) && asked->askedAt != dataSent) {
+            if (asked != nullptr && asked->link->IsOpen() && !Failed(result) &&
+                asked->askedAt != context_.messenger.Roster().OwnerSends()) {
                 LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + asked->name + u"]");
-                AskOwner(id, dataSent, answered);
+                AskOwner(id, answered);
                 return;
             }
             answered(id, result);
         });
     });
+}
+
+bool SessionLinkTable::TakeNewcomer(LinkRecord& record, const std::function<void()>& create,
+                                    Answered answered) {
+    if (context_.messenger.Roster().IfNoSendSince(record.askedAt, create)) {
+        return true;
+    }
+    LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + record.name + u"]");
+    AskOwner(record.Id(), std::move(answered));
+    return false;
 }
 
 void SessionLinkTable::CheckTimes() {
@@ -208,11 +218,13 @@ void SessionLinkTable::CheckTimes() {
             }
         } else if (record.AwaitsFirstFrame() && now - record.deadline.since > firstFrame) {
             late.push_back(id);
+        } else if (record.Welcomed() && record.deadline.Passed(now)) {
+            GiveUpWelcomed(record, "handshake timed out");
+        } else if (record.Welcomed() && WelcomedJoinerStalled(record, now)) {
+            // Its close is logged with this reason, and the next joiner's turn comes.
+            GiveUpWelcomed(record, "welcomed joiner stalled");
         } else if (record.deadline.Passed(now)) {
             link.Close("handshake timed out");
-        } else if (record.state == LinkState::JoinWelcomed && WelcomedJoinerStalled(record, now)) {
-            // Its close is logged with this reason, and the next joiner's turn comes.
-            link.Close("welcomed joiner stalled");
         }
     }
     for (const LinkId id : late) {
@@ -228,6 +240,14 @@ bool SessionLinkTable::WelcomedJoinerStalled(const LinkRecord& record, std::uint
         since = record.link->LastReceived();
     }
     return now - since > context_.options.handshakeTimeout;
+}
+
+void SessionLinkTable::GiveUpWelcomed(LinkRecord& record, const std::string& why) {
+    if (record.link->IsClosing()) {
+        record.link->Close(why);
+        return;
+    }
+    Refuse(record, DPNERR_TIMEDOUT, why);
 }
 
 void SessionLinkTable::CloseAll(const std::string& reason) {

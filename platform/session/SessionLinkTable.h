@@ -30,6 +30,7 @@ enum class LinkState {
     JoinQueued,     // host: Hello taken, waiting for its turn
     JoinIndicating, // host: the owner is asked
     JoinWelcomed,   // host: Welcome sent, waiting for JoinDone
+    JoinConfirming, // host: JoinDone taken, the owner is asked again (it sent data since it accepted)
     AwaitingExpect, // member: LinkHello taken, its id not announced by the host yet
     LinkIndicating, // member: LinkHello of an announced newcomer, the owner is asked
     ToHost,         // joiner: connecting to the host, Hello sent, waiting for Welcome
@@ -47,10 +48,12 @@ struct LinkRecord {
     std::uint16_t listenPort = 0; // where that player accepts links
     SessionToken token{};         // the secret that player joined with
     SessionDeadline deadline;     // the handshake's time limit (every state but Active)
-    std::uint64_t askedAt = 0;    // SessionState::dataSent when the owner was last asked (AskOwner)
-    std::uint32_t welcomed = 0;   // host: when its Welcome went out (JoinWelcomed)
+    std::uint64_t askedAt = 0;    // the owner's sends (SessionRoster::OwnerSends) when it was last asked
+    std::uint32_t welcomed = 0;   // host: when its Welcome went out
 
     LinkId Id() const { return link->Id(); }
+    // Host: a joiner it has welcomed that is not a member yet. The owner's data goes to it too.
+    bool Welcomed() const { return state == LinkState::JoinWelcomed || state == LinkState::JoinConfirming; }
     // A link this peer accepted that has not joined the session yet.
     bool IsUnjoinedIncoming() const;
     // An open link this peer accepted that has not brought one whole frame yet. Its first frame
@@ -70,9 +73,12 @@ struct LinkRecord {
 // its slot. A link whose whole first frame has not come within SessionOptions::firstFrameTimeout
 // is closed, so that links which say nothing, or trickle their handshake a byte at a time,
 // cannot keep real joiners out. Each link given up for either reason is logged once. A joiner the
-// host has welcomed holds the host's queue of joiners until its JoinDone: it must show life (its
-// keep-alives while it links to the members) at least every SessionOptions::handshakeTimeout,
-// or it is closed, so that a joiner that stopped after its Hello keeps nobody else out for long.
+// host has welcomed holds the host's queue of joiners until its join is confirmed: it must show
+// life (its keep-alives while it links to the members) at least every
+// SessionOptions::handshakeTimeout, or the host gives it up, so that a joiner that stopped after
+// its Hello keeps nobody else out for long. A welcomed joiner given up (silent, or past its join
+// time-out) is told so with a Refuse before its link closes, so that a joiner that wakes late
+// cannot take the Welcome still waiting for it for a join.
 class SessionLinkTable final {
 public:
     static constexpr std::size_t kMaxUnjoined = 16;
@@ -105,17 +111,28 @@ public:
     // A frame broke the protocol (malformed, unexpected, another application's): logged, and the
     // link is closed at once without an answer.
     void Reject(LinkRecord& record, const std::string& reason);
-    // A well-formed request that this peer will not take (a joiner's Hello to the host, a
-    // newcomer's LinkHello to a member): answered with a Refuse frame carrying `reason`, and the
-    // link closed once that frame is sent.
-    void Refuse(LinkRecord& record, HRESULT reason);
+    // A well-formed request that this peer will not take (a joiner's Hello or JoinDone to the
+    // host, a newcomer's LinkHello to a member): answered with a Refuse frame carrying `reason`,
+    // and the link closed for `why` once that frame is sent.
+    void Refuse(LinkRecord& record, HRESULT reason, const std::string& why = "refused");
+
+    // The owner's answer about a newcomer, on the network thread.
+    using Answered = std::function<void(LinkId, HRESULT)>;
 
     // Asks the owner (INDICATE_CONNECT, on the callback thread) about the newcomer at the other end
     // of link `id`; `answered` gets the link and the answer on the network thread. An acceptance
-    // counts only when `dataSent` (SessionState::dataSent, which outlives the table) has not moved
-    // while the owner was asked: a frame sent meanwhile (the first of a round that started in that
-    // moment) may have missed the newcomer, so the owner is asked again and its next answer counts.
-    void AskOwner(LinkId id, const std::uint64_t& dataSent, std::function<void(LinkId, HRESULT)> answered);
+    // counts only when the owner made no send while it was asked: data sent meanwhile (the first
+    // of a round that started in that moment) may have missed the newcomer, so the owner is asked
+    // again and its next answer counts.
+    void AskOwner(LinkId id, Answered answered);
+
+    // Takes the newcomer of `record` in: runs `create` (which makes it a member and queues its
+    // CREATE_PLAYER) when the owner has made no send since it was last asked about it, at a moment
+    // that no send can cross (SessionRoster::IfNoSendSince), and returns true. The owner's round
+    // then cannot have started without the newcomer, and its next data reaches it. When the owner
+    // has sent since (its round may have started), nothing is created: the owner is asked again,
+    // `answered` gets that answer, and the result is false.
+    bool TakeNewcomer(LinkRecord& record, const std::function<void()>& create, Answered answered);
 
     // Keeps every open link to its times: keep-alives on quiet session links, and closes for
     // silent session links and handshakes past their deadline.
@@ -132,6 +149,10 @@ private:
     // Whether a joiner the host has welcomed has said nothing for longer than the handshake
     // time-out since its Welcome.
     bool WelcomedJoinerStalled(const LinkRecord& record, std::uint32_t now) const;
+    // The host gives up a joiner it has welcomed: a Refuse (DPNERR_TIMEDOUT), then the close for
+    // `why`; a link that has not taken its Refuse by the next look is closed at once, so that a
+    // joiner that reads nothing cannot hold the host's queue.
+    void GiveUpWelcomed(LinkRecord& record, const std::string& why);
 
     const SessionContext& context_;
     SessionLink::Owner& owner_;

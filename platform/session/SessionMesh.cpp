@@ -104,8 +104,7 @@ void SessionMesh::OnLinkHello(LinkRecord& record, SessionFrame::Reader& reader) 
 void SessionMesh::AcceptLinkHello(LinkRecord& record, const Expectation& expectation) {
     record.name = expectation.name;
     record.state = LinkState::LinkIndicating;
-    links_.AskOwner(record.Id(), state_.dataSent,
-                    [this](LinkId asked, HRESULT result) { OnLinkAnswer(asked, result); });
+    links_.AskOwner(record.Id(), [this](LinkId asked, HRESULT result) { OnLinkAnswer(asked, result); });
 }
 
 // LinkAccept (member → joiner): the member's id u32.
@@ -123,10 +122,17 @@ void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
         links_.Reject(*record, "LinkHello no longer fits the session");
         return;
     }
-    Add(*record);
     // Created before anything else from this link is read.
-    context_.messenger.PlayerCreated(record->player, record->name);
-    record->link->Send(SessionFrame::Writer(SessionFrame::Kind::LinkAccept).U32(state_.localId).Finish());
+    const bool taken = links_.TakeNewcomer(
+        *record,
+        [this, record] {
+            Add(*record);
+            context_.messenger.PlayerCreated(record->player, record->name);
+        },
+        [this](LinkId asked, HRESULT answer) { OnLinkAnswer(asked, answer); });
+    if (taken) {
+        record->link->Send(SessionFrame::Writer(SessionFrame::Kind::LinkAccept).U32(state_.localId).Finish());
+    }
 }
 
 // Data (any member): the sender's bytes.
@@ -154,8 +160,8 @@ void SessionMesh::ResumeReading() {
 
 // Ping (any member, and a welcomed joiner that is still linking to the members): no fields.
 void SessionMesh::OnPing(LinkRecord& record, SessionFrame::Reader& reader) {
-    const bool linked = record.state == LinkState::Active || record.state == LinkState::JoinPending ||
-                        record.state == LinkState::JoinWelcomed;
+    const bool linked =
+        record.state == LinkState::Active || record.state == LinkState::JoinPending || record.Welcomed();
     if (!linked || !reader.Done()) {
         links_.Reject(record, "unexpected Ping");
     }
@@ -163,7 +169,7 @@ void SessionMesh::OnPing(LinkRecord& record, SessionFrame::Reader& reader) {
 
 void SessionMesh::Send(const std::vector<std::uint8_t>& frame) {
     for (auto& [id, record] : links_.All()) {
-        if (record.state == LinkState::Active || record.state == LinkState::JoinWelcomed) {
+        if (record.state == LinkState::Active || record.Welcomed()) {
             record.link->Send(frame);
         }
     }

@@ -23,9 +23,11 @@ namespace platform::session {
 // is a member with one Active link (a full mesh). A newcomer's LinkHello, once its host announced
 // it, is put to the owner (INDICATE_CONNECT) like a host's joiner: the owner's refusal (its round
 // has started) is answered with Refuse and fails the join; an acceptance counts only when the
-// owner sent no data while it was asked (SessionLinkTable::AskOwner), so that the newcomer gets
-// every frame the owner sends from then on. A member's CREATE_PLAYER is queued before anything
-// else read from its link, and its DESTROY_PLAYER after all of it.
+// owner sent no data since it was asked (SessionLinkTable::AskOwner, TakeNewcomer), so that the
+// newcomer is in the owner's roster before its round and gets every frame the owner sends from
+// then on. A newcomer that the host refuses after all (at its JoinDone) closes its links and
+// leaves like any member. A member's CREATE_PLAYER is queued before anything else read from its
+// link, and its DESTROY_PLAYER after all of it.
 class SessionMesh final {
 public:
     struct Member {

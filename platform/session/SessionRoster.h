@@ -4,6 +4,8 @@
 #include "platform/session/SessionTypes.h"
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,7 +59,29 @@ public:
     // Changed only under sessionMutex, which a loop-back send holds while it queues its copy, so
     // that the copy falls between the local player's creation and its destruction.
     std::atomic<DPNID> sessionLocalId{0};
+    // How many sends the owner has made (SendTo), counted under sessionMutex together with the
+    // send's hand-over to the network thread and its loop-back copy.
+    std::uint64_t ownerSends = 0;
     std::mutex sessionMutex;
+
+    // The owner's sends so far (ownerSends). Any thread.
+    std::uint64_t OwnerSends() {
+        std::lock_guard<std::mutex> lock(sessionMutex);
+        return ownerSends;
+    }
+    // Runs `create` under sessionMutex when the owner has made no send since `since` (an earlier
+    // OwnerSends), and tells whether it ran. A send made after it is handed to the network thread
+    // after `create` and loops back after what `create` queued: a newcomer created there is in
+    // the owner's roster before the owner's next data and gets that data. `create` must not send
+    // or take sessionMutex.
+    bool IfNoSendSince(std::uint64_t since, const std::function<void()>& create) {
+        std::lock_guard<std::mutex> lock(sessionMutex);
+        if (ownerSends != since) {
+            return false;
+        }
+        create();
+        return true;
+    }
 
 private:
     mutable std::mutex mutex_;

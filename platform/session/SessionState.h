@@ -34,10 +34,6 @@ struct SessionState {
     DPNID hostId = 0;
     // The highest id given so far; a host gives the next joiner the one above it.
     DPNID highestId = 0;
-    // How many data frames the owner has sent to the session. An owner's acceptance of a
-    // newcomer stands only when none went out while it was asked: a frame sent meanwhile (the
-    // first action of a round that started in that moment, say) could have missed the newcomer.
-    std::uint64_t dataSent = 0;
 
     bool InSession() const { return role == Role::Host || role == Role::Member; }
 };

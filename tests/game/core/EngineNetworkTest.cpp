@@ -1,7 +1,8 @@
 // Headless game processes, one per peer, on a loopback session: the same round played from scripted
 // keys, agreeing frame by frame on every player's score; a stopped peer holds the others until it
 // resumes or is dropped; quitting during the wait ends cleanly; a player who joins after another
-// has started is turned away, and one who stops after its Hello keeps nobody out.
+// has started, or whose join ends after the host started, is turned away, and one who stops after
+// its Hello keeps nobody out.
 #include "common/foundation/KanjiConvert.h"
 #include "game/core/PellumApplication.h"
 #include "tests/platform/session/HandFrames.h"
@@ -123,8 +124,10 @@ public:
     std::string Output(const std::string& name) const { return TempDir::ReadFile(dir_ / (name + ".out")); }
     ChildProcess& Process(std::size_t index) { return *processes_.at(index); }
     const std::vector<std::string>& Names() const { return names_; }
+    // Makes the file `name` in the peers' folder, which a peer's --go or --ok waits for.
+    void Create(const std::string& name) { TempDir::WriteFile(dir_ / name, name); }
     // Lets the peers started with kHeldOnTheTitle press Enter and play the round.
-    void Go() { TempDir::WriteFile(dir_ / "go", "go"); }
+    void Go() { Create("go"); }
 
     // Every peer ended with status 0 within the limit.
     void ExpectAllEnd() {
@@ -431,6 +434,42 @@ TEST(NetworkPeers, APlayerWhoJoinsAfterAnotherStartedIsInWithEveryFrameOrTurnedA
         ASSERT_TRUE(alone.result.has_value());
         EXPECT_EQ(Scores(alone.lines.at(*alone.result)).size(), 1u);
     }
+}
+
+// A player's JoinDone reaches the host only after the host's first frame: the newcomer's machine
+// stops (held by the test) while the member, asked about its link, answers late, and meanwhile the
+// host and the member press OK, the member with the newcomer in its roster, the host without. The
+// host refuses the newcomer at its JoinDone: the join fails as a refusal, with the game's message
+// that it has started or is full, the member sees the newcomer leave, and host and member play
+// their round to the same result instead of waiting for each other for ever.
+TEST(NetworkPeers, APlayerWhoseJoinDoneComesAfterTheHostsFirstFrameIsTurnedAwayAndTheOthersAgree) {
+    Peers peers;
+    ASSERT_TRUE(peers.StartHost("p1", 2, {"--interval", "30", "--ok", "ok1"}));
+    ChildProcess& member =
+        peers.Start("p2", "join", 2, {"--interval", "35", "--ok", "ok2", "--answer-delay", "3000"});
+    ASSERT_TRUE(WaitUntil([&] { return peers.LogHolds("p1", u"Application: Player[p2:"); }, kStartLimit));
+    ChildProcess& late = peers.Start("p3", "join", 2, {"--interval", "40"});
+    ASSERT_TRUE(
+        WaitUntil([&] { return peers.LogHolds("p2", u"DirectPlay: IndicateConnect 受信"); }, kStartLimit));
+    ASSERT_EQ(::kill(late.Pid(), SIGSTOP), 0);
+    peers.Create("ok1");
+    ASSERT_TRUE(
+        WaitUntil([&] { return peers.LogHolds("p2", u"PeerSession: プレイヤー参加[p3:3]"); }, kStartLimit));
+    peers.Create("ok2");
+    ASSERT_TRUE(WaitUntil([&] { return peers.FramesOf("p1").lines.count(0) != 0; }, kStartLimit));
+    ASSERT_EQ(::kill(late.Pid(), SIGCONT), 0);
+    EXPECT_EQ(Scores(peers.FramesOf("p1").lines.at(0)).size(), 2u);
+
+    EXPECT_EQ(late.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kStartLimit)), 2)
+        << peers.Output("p3");
+    EXPECT_TRUE(peers.LogHolds("p3", u"DirectPlay: 理由[参加拒否]"));
+    EXPECT_TRUE(peers.LogHolds("p1", u"PeerSession: 参加拒否[p3]"));
+    EXPECT_FALSE(peers.LogHolds("p1", u"Application: Player[p3:"));
+    EXPECT_TRUE(peers.LogHolds("p2", u"Application: Player[p3:3] 削除"));
+    for (ChildProcess* peer : {&peers.Process(0), &member}) {
+        EXPECT_EQ(peer->WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundLimit)), 0);
+    }
+    EXPECT_EQ(peers.ExpectAgreement({"p1", "p2"}, true).size(), 2u);
 }
 
 // A joiner that says Hello, is welcomed and then stops (a machine that froze, a faulty client)

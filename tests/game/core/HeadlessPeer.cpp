@@ -5,24 +5,26 @@
 //   quellan_headless_peer --mode host|join --players N [--port P] [--name NAME] [--words FILE]
 //                         [--target T] [--miss-penalty M] [--out FILE] [--interval MS]
 //                         [--miss K] [--idle] [--silence MS] [--speed S] [--log FILE] [--go FILE]
-//                         [--record FILE]
+//                         [--ok FILE] [--answer-delay MS] [--record FILE]
 //   quellan_headless_peer --mode replay --file FILE [--out FILE] [--speed S] [--log FILE]
 //
 // --record writes the session's replay to FILE when the peer ends. --mode replay plays the replay
 // FILE as the command line's "file" option does (writing the same frame lines) and ends when its
 // records run out.
 // host prints "PORT <n>" on its standard output once the session exists; join connects to
-// 127.0.0.1 at that port. Each waits until the roster holds N players, starts the round, presses
-// Enter on the title (with --go only once FILE exists in its folder, so that a test can hold the
-// round back for as many frames as it likes), types the current word from its guide (a key every
-// --interval ms of game time, every --miss-th of them a wrong one, nothing with --idle) and ends
-// a few frames after its player sees the result table, or at SIGTERM. Those frames are lock-step
-// frames too: when a peer completes them, every other peer has played the frame of the result,
-// so no peer leaves while another still has to play the frames it took part in. The game clock runs --speed
-// times faster than real time. Every completed frame adds a line "frame <n>" with " <id>:<points>:<words>"
-// per player to
-// --out; the frame of the game's end adds "result <n>". Exit status 0 after a normal end, 2 when
-// the set-up failed.
+// 127.0.0.1 at that port. Each waits until the roster holds N players (with --ok also until FILE
+// exists in its folder, so that a test can choose the moment a peer starts), starts the round,
+// presses Enter on the title (with --go only once FILE exists in its folder, so that a test can
+// hold the round back for as many frames as it likes), types the current word from its guide (a
+// key every --interval ms of game time, every --miss-th of them a wrong one, nothing with --idle)
+// and ends a few frames after its player sees the result table, or at SIGTERM. Those frames are
+// lock-step frames too: when a peer completes them, every other peer has played the frame of the
+// result, so no peer leaves while another still has to play the frames it took part in. The game
+// clock runs --speed times faster than real time. --answer-delay makes the peer's answer to a
+// player who asks to join (or to link to it) come MS milliseconds of real time late, as on a
+// machine under load. Every completed frame adds a line "frame <n>" with " <id>:<points>:<words>"
+// per player to --out; the frame of the game's end adds "result <n>". Exit status 0 after a
+// normal end, 2 when the set-up failed.
 #include "common/foundation/LogWriterFile.h"
 #include "common/foundation/NamedLockGuard.h"
 #include "common/framework/SessionInfo.h"
@@ -79,6 +81,8 @@ struct Options {
     int speed = 1;
     std::string log;
     std::string go;
+    std::string ok;
+    int answerDelay = 0;
     std::string record;
     std::string file;
 };
@@ -120,6 +124,10 @@ Options Parse(int argc, char** argv) {
             options.log = value;
         } else if (key == "--go") {
             options.go = value;
+        } else if (key == "--ok") {
+            options.ok = value;
+        } else if (key == "--answer-delay") {
+            options.answerDelay = std::atoi(value.c_str());
         } else if (key == "--record") {
             options.record = value;
         } else if (key == "--file") {
@@ -160,10 +168,11 @@ KeyCode QwertyKey(char16_t c) {
 // of scores after every completed frame.
 class HeadlessApplication final : public PellumApplication {
 public:
-    HeadlessApplication(platform::Clock& clock, GameShell& shell, int silence, std::FILE* frames)
+    HeadlessApplication(platform::Clock& clock, GameShell& shell, int silence, int answerDelay,
+                        std::FILE* frames)
         : PellumApplication(nullptr, nullptr, clock, shell, std::make_unique<HTTPAuthorizationNone>(),
                             Devices::Headless),
-          silence_(silence), frames_(frames) {}
+          silence_(silence), answerDelay_(answerDelay), frames_(frames) {}
     ~HeadlessApplication() override { FreeApplication(); }
 
     // The port the hosted session listens on (0 when unknown).
@@ -193,6 +202,13 @@ public:
         std::fflush(frames_);
     }
 
+    // The game's answer, given --answer-delay late.
+    HRESULT IndicateConnect(platform::session::DPNMSG_INDICATE_CONNECT* message) override {
+        const HRESULT answer = PellumApplication::IndicateConnect(message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerDelay_));
+        return answer;
+    }
+
     // Set once this peer may leave: the frames after the result have been played.
     std::atomic<bool> done_{false};
 
@@ -210,6 +226,7 @@ protected:
 private:
     static constexpr int kFramesAfterResult = 5;
     const int silence_;
+    const int answerDelay_;
     std::FILE* frames_;
     int resultFrame_ = -1;
 };
@@ -286,7 +303,8 @@ private:
                 }
                 std::vector<std::u16string> names;
                 application.GetPlayerNames(names);
-                if (static_cast<int>(names.size()) >= options_.players) {
+                const bool ok = options_.ok.empty() || std::filesystem::exists(options_.ok);
+                if (static_cast<int>(names.size()) >= options_.players && ok) {
                     // The last player may have arrived after the check above: the game
                     // information (the host's rule and seed) goes to the full roster once more.
                     application.SendGameInfo();
@@ -407,7 +425,7 @@ int main(int argc, char** argv) {
         ScaledClock clock(options.speed);
         PeerShell shell(options);
         shell.Link();
-        HeadlessApplication app(clock, shell, options.silence, frames);
+        HeadlessApplication app(clock, shell, options.silence, options.answerDelay, frames);
         app.usePort = true;
         app.port = options.mode == "host" ? 0 : options.port;
         try {

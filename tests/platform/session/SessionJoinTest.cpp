@@ -1,6 +1,7 @@
-// Joins at the edges of a session's life: a welcomed joiner that stops before its JoinDone, a
-// member that will not take a newcomer, an acceptance given while the accepting peer's data went
-// out, and the host's data on the way to a joiner it has just welcomed.
+// Joins at the edges of a session's life: a welcomed joiner that stops before its JoinDone, or
+// wakes after the host gave it up, a member that will not take a newcomer, an acceptance given
+// while the accepting peer's data went out (also between the host's Welcome and the joiner's
+// JoinDone), and the host's data on the way to a joiner it has just welcomed.
 #include "tests/platform/session/HandFrames.h"
 #include "tests/platform/session/RawSocket.h"
 #include "tests/platform/session/SessionTestPeer.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -23,6 +27,53 @@ using platform::session::SessionFrame;
 
 // What the game answers a newcomer once its round has started.
 constexpr HRESULT kRefused = -1;
+
+// The system's clock, except that it can be stopped: a peer on it then stops on its network
+// thread at its next look at the time (its next timer pass, or the next bytes it reads) as if its
+// machine froze, and goes on where it was once the clock goes again.
+class StoppableClock final : public platform::Clock {
+public:
+    ~StoppableClock() override { Go(); }
+
+    std::uint32_t Now() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stopped_) {
+            ++waiting_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !stopped_; });
+            --waiting_;
+        }
+        return platform::SystemClock().Now();
+    }
+    void Sleep(std::uint32_t ms) override { platform::SystemClock().Sleep(ms); }
+
+    // Stops the clock and waits until the peer's network thread waits on it; false when it did
+    // not within 10 seconds.
+    bool Stop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopped_ = true;
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return waiting_ > 0; });
+    }
+    void Go() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = false;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopped_ = false;
+    int waiting_ = 0;
+};
+
+// Lets the clock go when the test leaves, before the peer on it closes.
+struct GoAtExit {
+    StoppableClock& clock;
+    ~GoAtExit() { clock.Go(); }
+};
 
 // A host on a clock the test moves, with the default time limits of a handshake and a join. Its
 // clock stands still for stretches of real time, and its keep-alives with it: its silence limit
@@ -106,6 +157,37 @@ TEST(SessionJoin, AWelcomedJoinerThatShowsLifeKeepsItsPlaceUntilItIsDone) {
     EXPECT_TRUE(log.Texts(0, "PeerSession: リンク切断[").empty());
 }
 
+// A joiner whose machine froze right after its Hello wakes after the host has given it up: the
+// host's Welcome and its Refuse wait in the socket and come in one read. The joiner fails its
+// join as timed out at the host; it neither reports a join nor, seeing the host's link closed,
+// becomes the host of a session of its own.
+TEST(SessionJoin, AJoinerThatWakesAfterTheHostGaveItUpFailsItsJoin) {
+    LogCapture log;
+    VirtualHost virtualHost;
+    StoppableClock joinerClock;
+    SessionTestPeer joiner(VirtualHost::Options(), u"joiner", joinerClock);
+    GoAtExit go{joinerClock};
+    // The joiner stops once the host has its Hello, before the Welcome goes out.
+    virtualHost.host.SetIndicate([&] {
+        EXPECT_TRUE(joinerClock.Stop());
+        return DPN_OK;
+    });
+    ASSERT_EQ(joiner.StartConnect(virtualHost.port), DPNSUCCESS_PENDING);
+    virtualHost.Advance(30000, [&] {
+        return log.Count("PeerSession: リンク切断[welcomed joiner stalled] プレイヤー[2]") > 0;
+    });
+    ASSERT_EQ(log.Count("PeerSession: リンク切断[welcomed joiner stalled] プレイヤー[2]"), 1);
+
+    joinerClock.Go();
+    Message done;
+    ASSERT_TRUE(joiner.WaitFor(DPN_MSGID_CONNECT_COMPLETE, done));
+    EXPECT_EQ(done.result, DPNERR_TIMEDOUT);
+    EXPECT_TRUE(log.WaitFor("PeerSession: 参加失敗[refused by the host]"));
+    EXPECT_EQ(joiner.Count(DPN_MSGID_CREATE_PLAYER), 0u);
+    EXPECT_EQ(joiner.Count(DPN_MSGID_HOST_MIGRATE), 0u);
+    EXPECT_EQ(virtualHost.host.Players().size(), 1u);
+}
+
 // A member whose round has started refuses a newcomer's link: the join fails as a host's refusal
 // does (the game says it cannot join), the host never takes the newcomer in, a member that had
 // taken its link lets it go again, and once nobody refuses the next newcomer joins them all.
@@ -170,6 +252,76 @@ TEST(SessionJoin, AnAcceptanceGivenWhileTheAcceptingPeerSentDataIsAskedAgain) {
         EXPECT_EQ(late.Connect(port), c.joined);
         EXPECT_EQ(calls.load(), 2);
         asked.SetIndicate({});
+    }
+}
+
+// The host's round starts (its first data goes out) after it has welcomed a joiner and before that
+// joiner's JoinDone, while the member has already taken the joiner's link: the host asks its owner
+// again at the JoinDone. A started host refuses the joiner there; the joiner fails as refused, the
+// member sees it leave, and the host never creates it. A host that sent something else takes the
+// joiner in, with the data it sent meanwhile.
+TEST(SessionJoin, AHostThatSentDataBetweenItsWelcomeAndTheJoinDoneIsAskedAgain) {
+    struct Case {
+        const char* what;
+        HRESULT second;
+        HRESULT joined;
+        std::size_t players;
+    };
+    const Case cases[] = {
+        {"the host starts", kRefused, DPNERR_HOSTREJECTEDCONNECTION, 2},
+        {"the host sent something else", DPN_OK, DPN_OK, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        SessionTestPeer host(TestOptions(), u"host");
+        const std::uint16_t port = host.Host();
+        SessionTestPeer member(TestOptions(), u"member");
+        ASSERT_EQ(member.Connect(port), DPN_OK);
+        StoppableClock lateClock;
+        SessionTestPeer late(TestOptions(), u"late", lateClock);
+        GoAtExit go{lateClock};
+        // The member takes the joiner's link; the joiner stops before it reads the acceptance, so
+        // its JoinDone waits.
+        member.SetIndicate([&] {
+            EXPECT_TRUE(lateClock.Stop());
+            return DPN_OK;
+        });
+        ASSERT_EQ(late.StartConnect(port), DPNSUCCESS_PENDING);
+        ASSERT_TRUE(member.WaitForPlayers(3));
+        host.SetIndicate([&] { return c.second; });
+        ASSERT_EQ(host.Send({7}), DPNSUCCESS_PENDING);
+        lateClock.Go();
+
+        Message done;
+        ASSERT_TRUE(late.WaitFor(DPN_MSGID_CONNECT_COMPLETE, done));
+        EXPECT_EQ(done.result, c.joined);
+        // Asked about the member, then about the joiner at its Hello and again at its JoinDone.
+        EXPECT_EQ(host.Count(DPN_MSGID_INDICATE_CONNECT), 3u);
+        for (SessionTestPeer* peer : {&host, &member}) {
+            EXPECT_TRUE(peer->WaitForPlayers(c.players));
+        }
+        if (c.joined != DPN_OK) {
+            EXPECT_TRUE(log.WaitFor("PeerSession: 参加拒否[late]"));
+            EXPECT_EQ(host.Count(DPN_MSGID_CREATE_PLAYER), 2u);
+            EXPECT_EQ(late.Count(DPN_MSGID_CREATE_PLAYER), 0u);
+            // The member created the joiner and let it go again; the two still make a session.
+            EXPECT_EQ(member.Count(DPN_MSGID_DESTROY_PLAYER), 1u);
+            ASSERT_EQ(member.Send({8}, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
+            EXPECT_TRUE(host.WaitUntil([](const std::vector<Message>& messages) {
+                return std::any_of(messages.begin(), messages.end(), [](const Message& m) {
+                    return m.id == DPN_MSGID_RECEIVE && m.data == Bytes{8};
+                });
+            }));
+            continue;
+        }
+        EXPECT_TRUE(late.WaitForPlayers(3));
+        const DPNID hostId = 1;
+        EXPECT_TRUE(late.WaitUntil([&](const std::vector<Message>& messages) {
+            return std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
+                return m.id == DPN_MSGID_RECEIVE && m.player == hostId && m.data == Bytes{7};
+            });
+        }));
     }
 }
 
