@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -53,7 +54,47 @@ std::string ServerProcess::FindProgram(const std::string& name) {
     return "";
 }
 
+namespace {
+
+// Whether a socket of `type` can be bound to `port` on every address just now.
+bool CanBind(int type, int port) {
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return bound;
+}
+
+// The lowest port of the range the system takes ports for outgoing connections from.
+int EphemeralLow() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    return range >> low ? low : 0;
+}
+
+} // namespace
+
 int ServerProcess::FreePort() {
+    // Below the ephemeral range where there is room: a connection that another test makes in the
+    // meantime cannot take the port before the program given it binds it.
+    constexpr int kFirst = 10000;
+    const int low = EphemeralLow();
+    if (low > kFirst + 1000) {
+        thread_local std::minstd_rand pick(
+            static_cast<unsigned>(::getpid()) ^
+            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const int port = kFirst + static_cast<int>(pick() % static_cast<unsigned>(low - kFirst));
+            if (CanBind(SOCK_STREAM, port) && CanBind(SOCK_DGRAM, port)) {
+                return port;
+            }
+        }
+    }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -27,7 +27,8 @@ public:
     // The program's full path from PATH or the usual system folders; empty when not found.
     static std::string FindProgram(const std::string& name);
 
-    // A loopback port that was free a moment ago.
+    // A port that was free a moment ago for TCP and UDP on every address, below the system's
+    // range of ports for outgoing connections where there is room.
     static int FreePort();
 
 private:

@@ -154,22 +154,28 @@ public:
     }
 
     // Presses `key` (Return for OK, Escape) in the player list until the list takes it, which it
-    // does only once it has shown the roster.
+    // does only once it has shown the roster. Each press is given three seconds to close the list:
+    // a second press while a loaded machine still closes it would reach the title behind it. OK
+    // ends once the main window shows: a window that appears takes the keyboard focus, and keys
+    // that the test then sends to another program's window would go to this one's title.
     ::testing::AssertionResult LeavePlayerList(const std::string& key) {
         const std::string window = Window("^プレイヤー$");
         if (window.empty()) {
             return ::testing::AssertionFailure() << "no player list of " << tag_ << ": " << Said();
         }
         const auto closed = [this] { return LogHolds(u"CPlayerDialog Thread 終了"); };
-        if (WaitUntil(
+        if (!WaitUntil(
                 [&] {
                     Keys(window, {key});
-                    return WaitUntil(closed, 1s);
+                    return WaitUntil(closed, 3s);
                 },
                 30s)) {
-            return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "the player list of " << tag_ << " stayed open";
         }
-        return ::testing::AssertionFailure() << "the player list of " << tag_ << " stayed open";
+        if (key == "Return" && Window("^Quellan$").empty()) {
+            return ::testing::AssertionFailure() << "no main window of " << tag_ << ": " << Said();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     int LogCount(const std::u16string& text) const { return gamefolder::LogCount(Log(), text); }
@@ -452,9 +458,14 @@ TEST_F(QuellanNetwork, AHostTakingOKTheMomentItsGuestJoinedStillGivesItTheHostsR
         ASSERT_TRUE(guest.Join());
         ASSERT_TRUE(WaitUntil([&] { return host.LogHolds(Added(u"ゲスト")); }, 30s, 2ms)) << guest.Said();
         ASSERT_TRUE(host.Keys(list, {"Return"}));
-        if (!host.WaitForLog(u"CPlayerDialog Thread 終了", 2s)) {
+        // A press that came before the list's first look is not taken; one that was taken may
+        // take a while to close the list on a loaded machine, and a second press then would go
+        // to the title.
+        if (!host.WaitForLog(u"CPlayerDialog Thread 終了", 10s)) {
             ASSERT_TRUE(host.LeavePlayerList("Return"));
         }
+        // The host's main window takes the focus as it shows, before the test types to the guest.
+        ASSERT_FALSE(host.Window("^Quellan$").empty()) << host.Said();
         quick += host.LogHoldsBetween(Added(u"ゲスト"), u"typeGameInfo[全員] 送信直前",
                                       u"CPlayerDialog Thread 終了")
                      ? 0
