@@ -221,19 +221,10 @@ void SessionHost::OnJoinDone(LinkRecord& record, SessionFrame::Reader& reader) {
     Confirm(record);
 }
 
-// LinkAccept (host → joiner, after its JoinDone): the host's id u32. The joiner is a member.
 void SessionHost::Confirm(LinkRecord& record) {
-    const bool taken = links_.TakeNewcomer(
-        record,
-        [this, &record] {
-            mesh_.Add(record);
-            context_.messenger.PlayerCreated(record.player, record.name);
-        },
-        [this](LinkId asked, HRESULT result) { OnConfirmAnswer(asked, result); });
-    if (!taken) {
+    if (!mesh_.TakeIn(record, [this](LinkId asked, HRESULT result) { OnConfirmAnswer(asked, result); })) {
         return; // the owner sent data since it accepted: its new answer decides
     }
-    record.link->Send(SessionFrame::Writer(Kind::LinkAccept).U32(state_.localId).Finish());
     current_ = 0;
     NextJoin();
 }

@@ -181,8 +181,7 @@ void SessionLinkTable::AskOwner(LinkId id, Answered answered) {
             LinkRecord* asked = Find(id);
             if (asked != nullptr && asked->link->IsOpen() && !Failed(result) &&
                 asked->askedAt != context_.messenger.Roster().OwnerSends()) {
-                LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + asked->name + u"]");
-                AskOwner(id, answered);
+                AskAgain(*asked, answered);
                 return;
             }
             answered(id, result);
@@ -195,9 +194,13 @@ bool SessionLinkTable::TakeNewcomer(LinkRecord& record, const std::function<void
     if (context_.messenger.Roster().IfNoSendSince(record.askedAt, create)) {
         return true;
     }
+    AskAgain(record, std::move(answered));
+    return false;
+}
+
+void SessionLinkTable::AskAgain(LinkRecord& record, Answered answered) {
     LOG_LINE(kLogDetail, u"PeerSession: 参加要求を再確認[" + record.name + u"]");
     AskOwner(record.Id(), std::move(answered));
-    return false;
 }
 
 void SessionLinkTable::CheckTimes() {

@@ -149,6 +149,8 @@ private:
     // Whether a joiner the host has welcomed has said nothing for longer than the handshake
     // time-out since its Welcome.
     bool WelcomedJoinerStalled(const LinkRecord& record, std::uint32_t now) const;
+    // The owner sent data since it was asked about the newcomer of `record`: logged, and asked again.
+    void AskAgain(LinkRecord& record, Answered answered);
     // The host gives up a joiner it has welcomed: a Refuse (DPNERR_TIMEDOUT), then the close for
     // `why`; a link that has not taken its Refuse by the next look is closed at once, so that a
     // joiner that reads nothing cannot hold the host's queue.

@@ -107,7 +107,6 @@ void SessionMesh::AcceptLinkHello(LinkRecord& record, const Expectation& expecta
     links_.AskOwner(record.Id(), [this](LinkId asked, HRESULT result) { OnLinkAnswer(asked, result); });
 }
 
-// LinkAccept (member → joiner): the member's id u32.
 void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
     LinkRecord* record = links_.Find(id);
     if (record == nullptr || record->state != LinkState::LinkIndicating || !record->link->IsOpen()) {
@@ -122,17 +121,22 @@ void SessionMesh::OnLinkAnswer(LinkId id, HRESULT result) {
         links_.Reject(*record, "LinkHello no longer fits the session");
         return;
     }
-    // Created before anything else from this link is read.
+    TakeIn(*record, [this](LinkId asked, HRESULT answer) { OnLinkAnswer(asked, answer); });
+}
+
+// LinkAccept (member → joiner, and host → joiner after its JoinDone): this peer's id u32.
+bool SessionMesh::TakeIn(LinkRecord& record, SessionLinkTable::Answered answered) {
     const bool taken = links_.TakeNewcomer(
-        *record,
-        [this, record] {
-            Add(*record);
-            context_.messenger.PlayerCreated(record->player, record->name);
+        record,
+        [this, &record] {
+            Add(record);
+            context_.messenger.PlayerCreated(record.player, record.name);
         },
-        [this](LinkId asked, HRESULT answer) { OnLinkAnswer(asked, answer); });
+        std::move(answered));
     if (taken) {
-        record->link->Send(SessionFrame::Writer(SessionFrame::Kind::LinkAccept).U32(state_.localId).Finish());
+        record.link->Send(SessionFrame::Writer(SessionFrame::Kind::LinkAccept).U32(state_.localId).Finish());
     }
+    return taken;
 }
 
 // Data (any member): the sender's bytes.

@@ -49,6 +49,12 @@ public:
     // The player at the other end of `record` (its id, name and listen port known) becomes a
     // member and the record Active. The caller queues its CREATE_PLAYER.
     void Add(LinkRecord& record);
+    // Takes the newcomer at the other end of `record` in, at a moment no send of the owner can
+    // cross (SessionLinkTable::TakeNewcomer): it becomes a member, its CREATE_PLAYER is queued
+    // before anything else read from its link, and it gets a LinkAccept with this peer's id; true.
+    // When the owner has sent data since it was asked, the owner is asked again instead, `answered`
+    // gets that answer, and the result is false.
+    bool TakeIn(LinkRecord& record, SessionLinkTable::Answered answered);
 
     // Frames of the mesh; each rejects what it does not expect in the link's state.
     void OnExpect(LinkRecord& record, SessionFrame::Reader& reader);

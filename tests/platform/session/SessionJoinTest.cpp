@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -308,20 +307,12 @@ TEST(SessionJoin, AHostThatSentDataBetweenItsWelcomeAndTheJoinDoneIsAskedAgain) 
             // The member created the joiner and let it go again; the two still make a session.
             EXPECT_EQ(member.Count(DPN_MSGID_DESTROY_PLAYER), 1u);
             ASSERT_EQ(member.Send({8}, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
-            EXPECT_TRUE(host.WaitUntil([](const std::vector<Message>& messages) {
-                return std::any_of(messages.begin(), messages.end(), [](const Message& m) {
-                    return m.id == DPN_MSGID_RECEIVE && m.data == Bytes{8};
-                });
-            }));
+            EXPECT_TRUE(host.WaitForData({8}));
             continue;
         }
         EXPECT_TRUE(late.WaitForPlayers(3));
         const DPNID hostId = 1;
-        EXPECT_TRUE(late.WaitUntil([&](const std::vector<Message>& messages) {
-            return std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
-                return m.id == DPN_MSGID_RECEIVE && m.player == hostId && m.data == Bytes{7};
-            });
-        }));
+        EXPECT_TRUE(late.WaitForData({7}, hostId));
     }
 }
 

@@ -578,11 +578,7 @@ TEST(SessionPeer, KeepAlivesBeforeJoinDoneDoNotEndTheJoin) {
 // Checks that host and joiner still make a working session.
 void ExpectSessionWorks(SessionTestPeer& host, SessionTestPeer& joiner, std::uint8_t value) {
     ASSERT_EQ(host.Send({value}, DPNSEND_GUARANTEED | DPNSEND_NOLOOPBACK), DPNSUCCESS_PENDING);
-    ASSERT_TRUE(joiner.WaitUntil([value](const std::vector<Message>& messages) {
-        return std::any_of(messages.begin(), messages.end(), [value](const Message& m) {
-            return m.id == DPN_MSGID_RECEIVE && m.data == Bytes{value};
-        });
-    }));
+    ASSERT_TRUE(joiner.WaitForData({value}));
     // The host hears of the joiner on its callback thread, which may come after the data.
     EXPECT_TRUE(host.WaitForPlayers(2));
     EXPECT_TRUE(joiner.WaitForPlayers(2));

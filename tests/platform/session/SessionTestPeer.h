@@ -164,6 +164,17 @@ public:
         }
         return ok;
     }
+    // Waits until `data` has come from `from` (from anyone when 0); false after kWait.
+    bool WaitForData(const std::vector<std::uint8_t>& data, DPNID from = 0) {
+        return WaitUntil([&](const std::vector<Message>& messages) {
+            for (const Message& m : messages) {
+                if (m.id == DPN_MSGID_RECEIVE && m.data == data && (from == 0 || m.player == from)) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
 
     // The players alive now, from the created and destroyed messages.
     std::vector<DPNID> Players() {
