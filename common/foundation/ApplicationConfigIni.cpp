@@ -1,4 +1,4 @@
-// The settings store on a UTF-16LE .ini file, with its lock file and its safe save.
+// The settings store on an .ini file (written as UTF-16LE), with its lock file and its safe save.
 #include "common/foundation/ApplicationConfigIni.h"
 
 #include "common/foundation/ReplaceFileSafely.h"

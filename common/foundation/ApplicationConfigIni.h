@@ -1,4 +1,4 @@
-// The settings store on a UTF-16LE .ini file, with its lock file and its safe save.
+// The settings store on an .ini file (written as UTF-16LE), with its lock file and its safe save.
 #pragma once
 
 #include "common/foundation/ApplicationConfig.h"
@@ -11,8 +11,9 @@
 class ApplicationConfigIni final : public ApplicationConfig {
 public:
     // Takes the lock (up to 21 tries, `wait` between them) and reads base + ".ini" when it can be
-    // opened; a missing or unreadable file gives empty settings. Throws exec_error (common message 104)
-    // for a malformed section header, after giving the lock back.
+    // opened, in whichever text form it was saved (IniFile::Read); a missing or unreadable file
+    // gives empty settings. Throws exec_error (common message 104) for a malformed section header,
+    // after giving the lock back.
     ApplicationConfigIni(std::u16string base, bool writable,
                          const ConfigLockWait& wait = SleepConfigLockWait);
     // When writable, saves: base + ".tmp" written whole and synced, then renamed over base + ".ini"; a

@@ -1,36 +1,28 @@
-// The UTF-16LE settings file of sections and key=value lines, held in memory as sorted maps.
+// The settings file of sections and key=value lines, held in memory as sorted maps.
 #include "common/foundation/IniFile.h"
 
+#include "common/foundation/SettingsText.h"
 #include "common/foundation/StringHelper.h"
+
+#include <iterator>
 
 namespace {
 
-// One 16-bit little-endian code unit; false at the end of the stream (a lone last byte is dropped).
-bool ReadUnit(std::istream& in, char16_t& unit) {
-    char bytes[2];
-    if (!in.read(bytes, 2)) {
+// The next line of `text` from `at`, which moves past its end: CR LF, LF or a lone CR ends a line, and
+// so does the end of the text, so a last line without a line end counts. False at the end.
+bool NextLine(const std::u16string& text, std::size_t& at, std::u16string& line) {
+    if (at >= text.size()) {
         return false;
     }
-    unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[0]) |
-                                 (static_cast<unsigned char>(bytes[1]) << 8));
-    return true;
-}
-
-// One line up to CR (the unit after the CR is dropped whatever it is) or the end of the stream.
-// Returns false when the stream was already at its end.
-bool ReadLine(std::istream& in, std::u16string& line) {
-    line.clear();
-    char16_t unit;
-    bool any = false;
-    while (ReadUnit(in, unit)) {
-        any = true;
-        if (unit == u'\r') {
-            ReadUnit(in, unit);
-            return true;
-        }
-        line.push_back(unit);
+    const std::size_t end = text.find_first_of(u"\r\n", at);
+    if (end == std::u16string::npos) {
+        line.assign(text, at);
+        at = text.size();
+        return true;
     }
-    return any;
+    line.assign(text, at, end - at);
+    at = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    return true;
 }
 
 // Cuts the line at the first ";" outside double quotes; the quotes stay.
@@ -59,14 +51,13 @@ void PutText(std::ostream& out, const std::u16string& text) {
 } // namespace
 
 void IniFile::Read(std::istream& in) {
-    char bom[2];
-    in.read(bom, 2);
-    if (!in) {
-        return;
-    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const SettingsText form = SettingsText::Detect(bytes);
+    const std::u16string text = form.Decode(std::string_view(bytes).substr(form.markSize));
     std::u16string section;
     std::u16string line;
-    while (ReadLine(in, line)) {
+    std::size_t at = 0;
+    while (NextLine(text, at, line)) {
         if (line.empty()) {
             continue;
         }

@@ -1,4 +1,4 @@
-// The UTF-16LE settings file of sections and key=value lines, held in memory as sorted maps.
+// The settings file of sections and key=value lines, held in memory as sorted maps.
 #pragma once
 
 #include <istream>
@@ -17,11 +17,13 @@ public:
     virtual ~IniFile() = default;
 
     // Adds the sections and keys of a file to the map, later lines overwriting earlier values.
-    // The first two bytes (the byte-order mark FF FE) are dropped unread; lines end with CR and the
-    // one code unit after it; ";" outside double quotes starts a comment; a line that starts with "["
-    // (after blanks and tabs) names the section of the lines below it; key lines before the first
-    // section are dropped. Throws exec_error (common message 104, "[", the line, "]") for a line that
-    // starts with "[" and has no "]"; what was read before it stays in the map.
+    // The file is read whole, in the text form SettingsText tells from its bytes (UTF-16LE after
+    // FF FE, as written; else UTF-8, with or without EF BB BF, or Shift-JIS); the mark is not
+    // text. Lines end with CR LF, LF or a lone CR in every form, and at the end of the file. ";"
+    // outside double quotes starts a comment; a line that starts with "[" (after blanks and tabs)
+    // names the section of the lines below it; key lines before the first section are dropped.
+    // Throws exec_error (common message 104, "[", the line, "]") for a line that starts with "["
+    // and has no "]"; what was read before it stays in the map.
     void Read(std::istream& in);
 
     // The whole map: FF FE, then per section "[name]" and per key "key=value" (the value in double

@@ -127,6 +127,31 @@ TEST(ApplicationConfigIni, AReadOnlyStoreNeverWritesAndAnUnchangedWritableOneRew
         << "only s.ini is left";
 }
 
+// A file written by hand in a text editor (UTF-8, LF) is read, and the next save writes it in the
+// programs' own form with every section and key it held, those of no program included.
+TEST(ApplicationConfigIni, AHandWrittenUtf8FileIsReadAndSavedWithEveryLine) {
+    TempDir dir;
+    TempDir::WriteFile(dir / "Quellan_u.ini", "[Settings]\n"
+                                              "PlayerName=たろう\n"
+                                              "WordLocationURL=http://example.org/word_location.pl\n"
+                                              "[Mine]\n"
+                                              "note=mine\n");
+    {
+        ApplicationConfigIni config(Base(dir, "Quellan_u"), false);
+        config.SetSection(u"Settings");
+        EXPECT_EQ(config.GetString(u"PlayerName", u"Player"), u"たろう");
+    }
+    {
+        ApplicationConfigIni config(Base(dir, "Quellan_u"), true);
+        config.SetSection(u"Settings");
+        config.SetInt(u"WinPoint", 3000);
+    }
+    EXPECT_EQ(TempDir::ReadFile(dir / "Quellan_u.ini"),
+              Utf16Le(u"[Mine]\r\nnote=mine\r\n"
+                      u"[Settings]\r\nPlayerName=たろう\r\nWinPoint=3000\r\n"
+                      u"WordLocationURL=http://example.org/word_location.pl\r\n"));
+}
+
 TEST(ApplicationConfigIni, AMalformedHeaderFailsTheOpeningAndGivesTheLockBack) {
     TempDir dir;
     TempDir::WriteFile(dir / "bad.ini", Utf16Le(u"[S]\r\nk=v\r\n[oops\r\n"));

@@ -1,6 +1,7 @@
 // The settings file format: exact bytes written, and how every kind of line reads.
 #include "common/foundation/IniFile.h"
 #include "common/foundation/CommonMessage.h"
+#include "common/foundation/KanjiConvert.h"
 #include "common/foundation/exec_error.h"
 #include "platform/Utf8.h"
 #include "tests/support/Utf16Le.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -90,8 +92,11 @@ TEST(IniFile, ReadsEveryKindOfLine) {
          u"[S]\r\na=1\r\nb=2\r\n[T]\r\n[S]\r\na=3\r\n",
          {{u"S", {{u"a", u"3"}, {u"b", u"2"}}}}},
         {"comment lines and empty lines", u"[S]\r\n\r\n; note\r\n;x\r\nk=v\r\n", {{u"S", {{u"k", u"v"}}}}},
-        {"LF alone does not end a line", u"[S]\r\nk=v\nj=w\r\n", {{u"S", {{u"k", u"v\nj=w"}}}}},
-        {"the unit after CR is dropped whatever it is", u"[S]\rXk=v\r\n", {{u"S", {{u"k", u"v"}}}}},
+        {"LF alone ends a line", u"[S]\r\nk=v\nj=w\r\n", {{u"S", {{u"j", u"w"}, {u"k", u"v"}}}}},
+        {"a lone CR ends a line and the next character stays",
+         u"[S]\rk=v\rj=w\r\n",
+         {{u"S", {{u"j", u"w"}, {u"k", u"v"}}}}},
+        {"CR CR LF is a line end and an empty line", u"[S]\r\r\nk=v\r\n", {{u"S", {{u"k", u"v"}}}}},
         {"a last line without CR counts", u"[S]\r\nk=v", {{u"S", {{u"k", u"v"}}}}},
         {"names are case-sensitive",
          u"[S]\r\nk=1\r\n[s]\r\nK=2\r\n",
@@ -102,14 +107,97 @@ TEST(IniFile, ReadsEveryKindOfLine) {
     }
 }
 
-TEST(IniFile, TheFirstTwoBytesAreDroppedWhateverTheyAre) {
-    // Without a byte-order mark the "[" is lost, so nothing has a section.
-    EXPECT_TRUE(ReadText(u"[S]\r\nk=v\r\n", false).GetSections().empty());
-    EXPECT_TRUE(ReadText(u"", true).GetSections().empty());
-    std::istringstream odd(Utf16Le(u"[S]\r\nk=v") + "\x41");
-    IniFile file;
-    file.Read(odd);
-    EXPECT_EQ(file.GetValue(u"S", u"k", u"-"), u"v");
+// The same settings as a person's text editor may save them: every form gives the same map, which
+// is written back in the programs' own form and reads back the same.
+TEST(IniFile, ReadsTheSameSettingsWhateverTextFormTheFileWasSavedIn) {
+    const std::vector<std::u16string> lines = {
+        u"; written by hand",
+        u"[Settings]",
+        u"PlayerName=ぱるむ",
+        u"WinPoint = 500",
+        u"WordLocationURL=http://example.org/word_location.pl",
+        u"[Mine]",
+        u"note=漢字とかな ; kept",
+    };
+    const IniFile::Sections expected = {
+        {u"Mine", {{u"note", u"漢字とかな "}}},
+        {u"Settings",
+         {{u"PlayerName", u"ぱるむ"},
+          {u"WinPoint", u"500"},
+          {u"WordLocationURL", u"http://example.org/word_location.pl"}}},
+    };
+    const auto joined = [&lines](const std::u16string& end) {
+        std::u16string text;
+        for (const std::u16string& line : lines) {
+            text += line + end;
+        }
+        return text;
+    };
+    const std::string utf8Mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } const cases[] = {
+        {"UTF-16LE with FF FE and CR LF, as the programs write", Utf16Le(joined(u"\r\n"))},
+        {"UTF-16LE with FF FE and LF", Utf16Le(joined(u"\n"))},
+        {"UTF-16LE with FF FE and a lone CR", Utf16Le(joined(u"\r"))},
+        {"UTF-8 with LF", ToUtf8(joined(u"\n"))},
+        {"UTF-8 with EF BB BF and CR LF", utf8Mark + ToUtf8(joined(u"\r\n"))},
+        {"UTF-8 with EF BB BF and LF", utf8Mark + ToUtf8(joined(u"\n"))},
+        {"UTF-8 with a lone CR", ToUtf8(joined(u"\r"))},
+        {"UTF-8 with CR LF and no line end after the last line",
+         ToUtf8(joined(u"\r\n").substr(0, joined(u"\r\n").size() - 2))},
+        {"Shift-JIS with CR LF", ToNarrow(joined(u"\r\n"), true)},
+        {"Shift-JIS with LF", ToNarrow(joined(u"\n"), true)},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.bytes);
+        IniFile file;
+        file.Read(in);
+        EXPECT_EQ(file.GetSections(), expected) << c.what;
+        const std::string written = Written(file);
+        EXPECT_EQ(written.substr(0, 2), "\xFF\xFE") << c.what;
+        std::istringstream back(written);
+        IniFile again;
+        again.Read(back);
+        EXPECT_EQ(again.GetSections(), expected) << c.what;
+    }
+}
+
+// Files at the edges of the forms read without a crash, without an error and without stray text.
+TEST(IniFile, FilesAtTheEdgesOfTheFormsReadQuietly) {
+    using Entries = IniFile::Sections;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Entries expected;
+    } const cases[] = {
+        {"an empty file", "", {}},
+        {"FF FE alone", "\xFF\xFE", {}},
+        {"EF BB BF alone", "\xEF\xBB\xBF", {}},
+        {"one byte", "k", {}},
+        {"one byte that is no text", "\xFF", {}},
+        {"UTF-16LE: a lone last byte is dropped", Utf16Le(u"[S]\r\nk=v") + "\x41", {{u"S", {{u"k", u"v"}}}}},
+        {"plain ASCII without a mark, a backslash and a tilde in it",
+         "[S]\nPath=C:\\dir\\~x\n",
+         {{u"S", {{u"Path", u"C:\\dir\\~x"}}}}},
+        {"bytes neither UTF-8 nor Shift-JIS each stand for U+FFFD",
+         "[S]\nk=a\xFD\xFF"
+         "b\nj=w\n",
+         {{u"S", {{u"j", u"w"}, {u"k", u"a\uFFFD\uFFFDb"}}}}},
+        {"a Shift-JIS lead byte before a line end keeps the line end",
+         "[S]\nk=\x82\nj=\x82\xA0\n",
+         {{u"S", {{u"j", u"あ"}, {u"k", u"\uFFFD"}}}}},
+        {"after EF BB BF a malformed sequence stands for U+FFFD",
+         "\xEF\xBB\xBF[S]\nk=\xE3\x81\nj=\xE3\x81\x82\n",
+         {{u"S", {{u"j", u"あ"}, {u"k", u"\uFFFD"}}}}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.bytes);
+        IniFile file;
+        EXPECT_NO_THROW(file.Read(in)) << c.what;
+        EXPECT_EQ(file.GetSections(), c.expected) << c.what;
+    }
 }
 
 TEST(IniFile, AnOpenBracketWithoutCloseFailsWithTheLine) {
