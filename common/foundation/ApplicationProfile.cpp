@@ -5,6 +5,7 @@
 #include "common/foundation/FilePath.h"
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/ReplaceFileSafely.h"
+#include "common/foundation/SettingsText.h"
 #include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
 #include "platform/Utf8.h"
@@ -18,21 +19,13 @@
 
 namespace {
 
-// The file as lines, each kept as its bytes (without the line end) and, when they convert, its text.
+// The file as lines, each kept as its bytes (without the line end) and, when they convert, its text;
+// the byte-order mark, when there is one, is none of them.
 struct ProfileText {
-    bool utf16 = false;
+    SettingsText form;
     std::vector<std::string> raw;
     std::vector<std::optional<std::u16string>> text;
 };
-
-std::u16string FromUtf16Le(const std::string& bytes) {
-    std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    }
-    return text;
-}
 
 std::string ToUtf16Le(const std::u16string& text) {
     std::string bytes;
@@ -43,14 +36,23 @@ std::string ToUtf16Le(const std::u16string& text) {
     return bytes;
 }
 
-// Throws KanjiWriter::cant_convert for a character that Shift-JIS cannot hold.
+// A line in the file's own form. Throws KanjiWriter::cant_convert for a character that Shift-JIS
+// cannot hold.
 std::string Encode(const ProfileText& file, const std::u16string& line) {
-    return file.utf16 ? ToUtf16Le(line) : ToNarrow(line, true);
+    switch (file.form.form) {
+    case SettingsText::Form::kUtf16Le:
+        return ToUtf16Le(line);
+    case SettingsText::Form::kUtf8:
+        return ToUtf8(line);
+    case SettingsText::Form::kShiftJIS:
+        break;
+    }
+    return ToNarrow(line, true);
 }
 
-std::optional<std::u16string> Decode(bool utf16, const std::string& raw) {
-    if (utf16) {
-        return FromUtf16Le(raw);
+std::optional<std::u16string> Decode(const SettingsText& form, const std::string& raw) {
+    if (form.form != SettingsText::Form::kShiftJIS) {
+        return form.Decode(raw);
     }
     try {
         return ToWide(raw, true);
@@ -84,10 +86,10 @@ bool Load(const std::string& path, ProfileText& file) {
         bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    file.utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
-    const size_t unit = file.utf16 ? 2 : 1;
+    file.form = SettingsText::Detect(bytes);
+    const size_t unit = file.form.form == SettingsText::Form::kUtf16Le ? 2 : 1;
     auto isChar = [&](size_t i, char c) { return bytes[i] == c && (unit == 1 || bytes[i + 1] == 0); };
-    size_t start = file.utf16 ? 2 : 0;
+    size_t start = file.form.markSize;
     size_t i = start;
     while (i + unit <= bytes.size()) {
         if (isChar(i, '\r') || isChar(i, '\n')) {
@@ -105,7 +107,7 @@ bool Load(const std::string& path, ProfileText& file) {
         file.raw.push_back(bytes.substr(start));
     }
     for (const std::string& raw : file.raw) {
-        file.text.push_back(Decode(file.utf16, raw));
+        file.text.push_back(Decode(file.form, raw));
     }
     return true;
 }
@@ -258,8 +260,8 @@ bool ApplicationProfile::WriteProfileString(const std::u16string& section, const
             file.raw.push_back(line);
         }
         const std::string lineEnd = Encode(file, u"\r\n");
-        if (file.utf16) {
-            bytes = "\xFF\xFE";
+        if (file.form.markSize > 0) {
+            bytes = file.form.form == SettingsText::Form::kUtf16Le ? "\xFF\xFE" : "\xEF\xBB\xBF";
         }
         for (const std::string& raw : file.raw) {
             bytes += raw;

@@ -5,9 +5,10 @@
 #include <mutex>
 #include <string>
 
-// One per process (GetInstance). The file is Shift-JIS text, or UTF-16LE when it starts with FF FE,
-// and is read afresh by every call, so it always shows what is on the disk. Section and key names
-// ignore case; blanks around names and values are dropped, and a value in matching quotes loses them.
+// One per process (GetInstance). The file is Shift-JIS text, UTF-16LE when it starts with FF FE, or
+// UTF-8 (SettingsText tells which), and is read afresh by every call, so it always shows what is on
+// the disk. Lines end with CR LF, LF or a lone CR. Section and key names ignore case; blanks around
+// names and values are dropped, and a value in matching quotes loses them.
 // A write changes or adds that one line and keeps every other line byte for byte, saving through a
 // temporary file (the path with ".tmp" appended). Safe from any thread.
 class ApplicationProfile final {
@@ -28,9 +29,9 @@ public:
     // Stores the decimal text of `value`; as WriteProfileString.
     bool WriteProfileInt(const std::u16string& section, const std::u16string& key, int value);
     // Replaces the key's line, or adds it at the end of its section (the section at the end of the
-    // file when missing; the file is created when missing). False with errno telling why when the
-    // file cannot be read or saved (the file then stays as it was), or EILSEQ when the text has a
-    // character Shift-JIS cannot hold.
+    // file when missing; the file is created when missing), in the file's own form (a new file is
+    // Shift-JIS). False with errno telling why when the file cannot be read or saved (the file then
+    // stays as it was), or EILSEQ when the text has a character a Shift-JIS file cannot hold.
     bool WriteProfileString(const std::u16string& section, const std::u16string& key,
                             const std::u16string& value);
 

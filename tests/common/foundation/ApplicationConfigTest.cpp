@@ -1,4 +1,4 @@
-// Choosing the settings store, and the older profile store on its Shift-JIS file.
+// Choosing the settings store, and the older profile store on its Shift-JIS (or UTF-16 or UTF-8) file.
 #include "common/foundation/ApplicationConfig.h"
 #include "common/foundation/ApplicationConfigMFC.h"
 #include "common/foundation/ApplicationProfile.h"
@@ -178,6 +178,23 @@ TEST_F(SettingsStores, TheProfileChangesOneLineAndKeepsTheRest) {
     config.SetString(u"k", u"ぱるむ😀");
     EXPECT_EQ(TempDir::ReadFile(wide), Utf16Le(u"[S]\r\nk=ぱるむ😀\r\n"));
     EXPECT_EQ(config.GetString(u"k", u""), u"ぱるむ😀");
+}
+
+// A profile written by hand in UTF-8 (the word list tools keep their recent files in a "_u.ini"
+// file that a person may edit) reads as UTF-8, and a write keeps it UTF-8, with its mark if it had
+// one.
+TEST_F(SettingsStores, AUtf8ProfileReadsAsUtf8AndStaysUtf8) {
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        const std::string path = UseProfile("Mirrin_u.ini");
+        TempDir::WriteFile(path, mark + ToUtf8(u"[Recent File List]\nFile1=/home/u/単語.txt\n"));
+        ApplicationConfigMFC config;
+        config.SetSection(u"recent file list");
+        EXPECT_EQ(config.GetString(u"File1", u""), u"/home/u/単語.txt") << mark.size();
+        config.SetString(u"File2", u"/home/u/表😀.txt");
+        EXPECT_EQ(TempDir::ReadFile(path),
+                  mark + ToUtf8(u"[Recent File List]\r\nFile1=/home/u/単語.txt\r\nFile2=/home/u/表😀.txt\r\n"))
+            << mark.size();
+    }
 }
 
 TEST_F(SettingsStores, AProfileThatCannotBeWrittenThrowsAndKeepsTheFile) {
