@@ -1,7 +1,9 @@
 // The game program's records on a real X display: a score file the game cannot read does not stop
-// it, and the settings sheet's record page opens its file dialog (in Japanese) and the score
-// upload, whose upload reaches a ranking server on loopback.
+// it, the settings sheet's record page opens its file dialog (in Japanese) and the score upload,
+// whose upload reaches a ranking server on loopback, and a settings file written by hand is read
+// and kept whole.
 #include "common/foundation/Crypt.h"
+#include "common/foundation/IniFile.h"
 #include "common/foundation/KanjiConvert.h"
 #include "common/foundation/TextCodeSetup.h"
 #include "common/version/GameFixedValues.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,63 @@ TEST_F(QuellanRecords, AScoreFileScrambledWithAnotherSeedLetsTheGameStart) {
     const std::string plain =
         Scrambled(TempDir::ReadFile((game_.Path() / "score.qk").string()), GameFixedValues::kScoreFileSeed);
     EXPECT_EQ(plain, "version,wordcrc,name,date,speed,accuracy,complete,total,check,method\r\n");
+}
+
+// A settings file written by hand in a text editor (UTF-8, LF line ends, a section of the user's
+// own): the game plays with its settings (its player, its rule), and its exit save writes the file
+// in the game's own form (UTF-16LE) with every line of it still there.
+TEST_F(QuellanRecords, AHandWrittenUtf8SettingsFileIsReadAndKeptWhole) {
+    WriteRoundFiles(game_.Path());
+    struct Line {
+        std::u16string section;
+        std::u16string key;
+        std::u16string value;
+    };
+    // The round's settings as WriteRoundFiles gives them, with the lookup addresses and a note.
+    const std::vector<Line> lines = {
+        {u"Settings", u"CPU", u"1"},
+        {u"Settings", u"CPUSpeed", u"20"},
+        {u"Settings", u"WinPoint", u"300"},
+        {u"Settings", u"CompleteWordPoint", u"100"},
+        {u"Settings", u"Word", u"word\\test.txt"},
+        {u"Settings", u"InputMethod", u"0"},
+        {u"Settings", u"DisplayKeyArray", u"1"},
+        {u"Settings", u"KeyArrayWindowX", u"20"},
+        {u"Settings", u"KeyArrayWindowY", u"560"},
+        {u"Settings", u"WordLocationURL", u"http://lookup.example/word_location.pl"},
+        {u"Settings", u"RankingLocationURL", u"http://lookup.example/ranking_location.pl"},
+        {u"DirectPlay", u"PlayerName", u"たろう"},
+        {u"Mine", u"note", u"手で書いたメモ"},
+    };
+    std::u16string text = u"; written by hand\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || lines[i].section != lines[i - 1].section) {
+            text += u"[" + lines[i].section + u"]\n";
+        }
+        text += lines[i].key + u"=" + lines[i].value + u"\n";
+    }
+    const std::filesystem::path settings = game_.Path() / "Quellan_u.ini";
+    TempDir::WriteFile(settings.string(), ToUtf8(text));
+
+    const std::string output = QUELLAN_BINARY_DIR "/xvfb/quellan-utf8-settings.out";
+    auto quellan = StartGame(output);
+    ASSERT_TRUE(quellan->Started()) << quellan->Failure();
+    const std::string sheet = xdotool_.WaitForWindow("^設定$");
+    ASSERT_FALSE(sheet.empty()) << TempDir::ReadFile(output);
+    EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-utf8-settings.png", sheet));
+    ASSERT_NO_FATAL_FAILURE(
+        PlayOnToTheTitleAndQuit(*quellan, sheet, output, u"0", "quellan-utf8-settings-title.png"));
+    EXPECT_TRUE(LogHolds((game_.Path() / "Quellan.log").string(), u"Application: GameInfo 勝利点数[300]"));
+
+    const std::string saved = TempDir::ReadFile(settings.string());
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    std::istringstream in(saved);
+    IniFile file;
+    file.Read(in);
+    for (const Line& line : lines) {
+        EXPECT_EQ(file.GetValue(line.section, line.key, u"(missing)"), line.value)
+            << ToUtf8(line.section + u" " + line.key);
+    }
 }
 
 // The record page of the settings sheet: "..." opens Qt's file dialog with Qt's Japanese texts,
