@@ -4,6 +4,7 @@
 #include "common/foundation/SettingsText.h"
 #include "common/foundation/StringHelper.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -22,6 +23,24 @@ bool NextLine(const std::u16string& text, std::size_t& at, std::u16string& line)
     }
     line.assign(text, at, end - at);
     at = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    return true;
+}
+
+// The next line as the programs' own UTF-16 files have always been read: a CR ends it and the one
+// unit after the CR (the LF the writer puts there) goes with it, while an LF alone is text, so a
+// value that holds a line break (a name pasted into a one-line field) reads back whole.
+bool NextWrittenLine(const std::u16string& text, std::size_t& at, std::u16string& line) {
+    if (at >= text.size()) {
+        return false;
+    }
+    const std::size_t end = text.find(u'\r', at);
+    if (end == std::u16string::npos) {
+        line.assign(text, at);
+        at = text.size();
+        return true;
+    }
+    line.assign(text, at, end - at);
+    at = std::min(end + 2, text.size());
     return true;
 }
 
@@ -56,8 +75,13 @@ void IniFile::Read(std::istream& in) {
     const std::u16string text = form.Decode(std::string_view(bytes).substr(form.markSize));
     std::u16string section;
     std::u16string line;
+    // The programs write UTF-16LE with CR LF after every line; such a file reads exactly as it always
+    // has. A UTF-16LE file without any CR LF was saved by hand, and its LF or lone CR ends lines.
+    const bool written =
+        form.form == SettingsText::Form::kUtf16Le && text.find(u"\r\n") != std::u16string::npos;
+    const auto next = written ? NextWrittenLine : NextLine;
     std::size_t at = 0;
-    while (NextLine(text, at, line)) {
+    while (next(text, at, line)) {
         if (line.empty()) {
             continue;
         }

@@ -19,7 +19,10 @@ public:
     // Adds the sections and keys of a file to the map, later lines overwriting earlier values.
     // The file is read whole, in the text form SettingsText tells from its bytes (UTF-16LE after
     // FF FE, as written; else UTF-8, with or without EF BB BF, or Shift-JIS); the mark is not
-    // text. Lines end with CR LF, LF or a lone CR in every form, and at the end of the file. ";"
+    // text. Lines end with CR LF, LF or a lone CR in every form, and at the end of the file, with
+    // one exception that keeps the programs' own files reading as they always have: in a UTF-16LE
+    // file that holds a CR LF, a CR ends the line together with the unit after it and a lone LF is
+    // part of the text (a value with a line break reads back whole). ";"
     // outside double quotes starts a comment; a line that starts with "[" (after blanks and tabs)
     // names the section of the lines below it; key lines before the first section are dropped.
     // Throws exec_error (common message 104, "[", the line, "]") for a line that starts with "["

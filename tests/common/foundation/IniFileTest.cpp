@@ -45,9 +45,17 @@ TEST(IniFile, WritesSortedSectionsAndKeysAndQuotesValuesWithSemicolons) {
 
 TEST(IniFile, WhatIsWrittenReadsBackTheSame) {
     IniFile file;
-    const std::u16string values[] = {
-        u"plain",      u"with blank",          u"a;b;c", u"[abc]", u"x[y", u"]", u"漢字かな",
-        u"trailing  ", u"=starts with equals", u""};
+    const std::u16string values[] = {u"plain",
+                                     u"with blank",
+                                     u"a;b;c",
+                                     u"[abc]",
+                                     u"x[y",
+                                     u"]",
+                                     u"漢字かな",
+                                     u"trailing  ",
+                                     u"=starts with equals",
+                                     u"",
+                                     u"a pasted\nline break"};
     int n = 0;
     for (const std::u16string& v : values) {
         std::u16string section = u"S";
@@ -92,11 +100,10 @@ TEST(IniFile, ReadsEveryKindOfLine) {
          u"[S]\r\na=1\r\nb=2\r\n[T]\r\n[S]\r\na=3\r\n",
          {{u"S", {{u"a", u"3"}, {u"b", u"2"}}}}},
         {"comment lines and empty lines", u"[S]\r\n\r\n; note\r\n;x\r\nk=v\r\n", {{u"S", {{u"k", u"v"}}}}},
-        {"LF alone ends a line", u"[S]\r\nk=v\nj=w\r\n", {{u"S", {{u"j", u"w"}, {u"k", u"v"}}}}},
-        {"a lone CR ends a line and the next character stays",
-         u"[S]\rk=v\rj=w\r\n",
-         {{u"S", {{u"j", u"w"}, {u"k", u"v"}}}}},
-        {"CR CR LF is a line end and an empty line", u"[S]\r\r\nk=v\r\n", {{u"S", {{u"k", u"v"}}}}},
+        {"in a file with CR LF, LF alone is text", u"[S]\r\nk=v\nj=w\r\n", {{u"S", {{u"k", u"v\nj=w"}}}}},
+        {"in a file with CR LF, the unit after CR is dropped whatever it is",
+         u"[S]\rXk=v\r\n",
+         {{u"S", {{u"k", u"v"}}}}},
         {"a last line without CR counts", u"[S]\r\nk=v", {{u"S", {{u"k", u"v"}}}}},
         {"names are case-sensitive",
          u"[S]\r\nk=1\r\n[s]\r\nK=2\r\n",
@@ -104,6 +111,30 @@ TEST(IniFile, ReadsEveryKindOfLine) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadText(c.text).GetSections(), c.expected) << c.what;
+    }
+}
+
+// Line ends of files saved by hand: LF, a lone CR and CR LF each end a line, and nothing after a
+// line end is lost. A UTF-16LE file counts as saved by hand when it holds no CR LF at all.
+TEST(IniFile, EveryLineEndEndsALineInAFileSavedByHand) {
+    using Entries = IniFile::Sections;
+    const Entries two = {{u"S", {{u"j", u"w"}, {u"k", u"v"}}}};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Entries expected;
+    } const cases[] = {
+        {"UTF-16LE with LF", Utf16Le(u"[S]\nk=v\nj=w\n"), two},
+        {"UTF-16LE with a lone CR: the next character stays", Utf16Le(u"[S]\rk=v\rj=w"), two},
+        {"UTF-8 with a lone CR: the next character stays", "[S]\rk=v\rj=w\r", two},
+        {"UTF-8 with the three ends mixed", "[S]\rk=v\nj=w\r\n", two},
+        {"UTF-8: CR CR LF is a line end and an empty line", "[S]\r\r\nk=v\r\nj=w", two},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.bytes);
+        IniFile file;
+        file.Read(in);
+        EXPECT_EQ(file.GetSections(), c.expected) << c.what;
     }
 }
 
