@@ -269,9 +269,19 @@ public:
     // Ends the program (RequestQuit) when the records run out, and also, with a line of the log
     // (level 1), when its next record is an action held for a later frame while the exec thread
     // waits for a message that only the records still held can bring: then neither could go on.
+    // While it holds such an action back and the game has no player to show (the shown player
+    // left), the game runs no frame: the first remaining player of the roster is then shown in
+    // its place and the playback goes on (ShowRemainingPlayer); with none to show, the program
+    // ends as above, with its own line.
     virtual void ReplayThread();
     // Plays one record of a replay at once: players added and removed, game messages dispatched.
     void PlayReplayRecord(int senderId, const GameMessage& message);
+    // For the replay thread while it holds an action back for a later frame: when the game has
+    // no local player and is not inside a frame, so that it runs no frame until a record behind
+    // that action adds one, the first remaining player of the roster becomes the shown (local)
+    // player, and the followed one when none is followed; logged at level 2. False when nobody
+    // can be shown: a play-along replay whose player left, or an empty roster.
+    bool ShowRemainingPlayer();
 
     // ---- Drawing (draw thread) ----
 
@@ -378,6 +388,9 @@ private:
     std::map<Player*, std::unique_ptr<Player>> players_;
     Player* localPlayer_ = nullptr;
     Player* followedReplayPlayer_ = nullptr;
+    // Whether the exec thread is inside a frame (RunFrame), which holds "Exec" throughout but
+    // while it waits for the players' words; under "Exec".
+    bool execInFrame_ = false;
     std::unique_ptr<Word> currentWord_;
     std::uint32_t seed_ = 0;
     bool seeded_ = false;

@@ -57,7 +57,9 @@ void PellumApplication::Exec(std::int32_t frames) {
     {
         NamedLockGuard exec(execLock_, __FILE__);
         execLock_.Leave(__FILE__); // the guard holds it from here on
+        execInFrame_ = true;
         RunFrame();
+        execInFrame_ = false;
     }
     // The waits (the replay thread's for this frame among them) are woken once "Exec" is free,
     // so that a woken thread does not at once sleep again on the lock.

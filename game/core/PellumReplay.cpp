@@ -166,6 +166,34 @@ void PellumApplication::PlayReplayRecord(int senderId, const GameMessage& messag
     }
 }
 
+bool PellumApplication::ShowRemainingPlayer() {
+    NamedLockGuard exec(execLock_, __FILE__);
+    if (localPlayer_ != nullptr || execInFrame_) {
+        return true;
+    }
+    // The play-along player is the user's own: a recorded player never stands in for it.
+    if (PellumConfig::GetInstance()->replayLocal || roster_.empty()) {
+        return false;
+    }
+    // The shown player left while the others play on, as a live round goes on without a player
+    // who leaves: the rest of the round is shown from the seat of the first remaining player,
+    // which already wears the first colour.
+    Player* shown = roster_.front();
+    {
+        NamedLockGuard input(inputLock_, __FILE__);
+        NamedLockGuard draw(drawLock_, __FILE__);
+        localPlayer_ = shown;
+        mirror_.SetState(shown->GetState());
+        if (followedReplayPlayer_ == nullptr) {
+            followedReplayPlayer_ = shown;
+        }
+    }
+    LOG_LINE(kLogStep, u"PellumApplication ReplayThread: 表示していたプレイヤーが抜けたため、フレーム[" +
+                           IntToString(frameNumber_.load()) + u"]からプレイヤー[" + shown->GetName() + u":" +
+                           IntToString(shown->GetId()) + u"]を表示します");
+    return true;
+}
+
 void PellumApplication::ReplayThread() {
     LOG_LINE(kLogStep, u"PellumApplication ReplayThread 開始");
     try {
@@ -214,6 +242,18 @@ void PellumApplication::ReplayThread() {
                         LOG_LINE(kLogFailure,
                                  u"PellumApplication ReplayThread: 再生を続けられません。ゲームはフレーム[" +
                                      IntToString(frame) + u"]でメッセージを待っていますが、次の記録はID[" +
+                                     IntToString(senderId) + u"]のフレーム[" + IntToString(action.frame) +
+                                     u"]です。再生を終了します");
+                        RequestQuit();
+                        return;
+                    }
+                    if (!ShowRemainingPlayer()) {
+                        // Without a player to show the game runs no frame, and no record held
+                        // behind this one can bring one.
+                        LOG_LINE(kLogFailure,
+                                 u"PellumApplication ReplayThread: 再生を続けられません。表示するプレイヤーが"
+                                 u"いないため、ゲームはフレーム[" +
+                                     IntToString(frame) + u"]から進みませんが、次の記録はID[" +
                                      IntToString(senderId) + u"]のフレーム[" + IntToString(action.frame) +
                                      u"]です。再生を終了します");
                         RequestQuit();

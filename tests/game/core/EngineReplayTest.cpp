@@ -1,9 +1,10 @@
 // Replays: the file written at shut-down (folder, name, when), a replay refused at the start, the
-// replay thread's pacing on virtual time, a replay that cannot go on, and a recorded round played
-// back to the same scores.
+// replay thread's pacing on virtual time, a replay that cannot go on, a replay whose shown player
+// leaves, and a recorded round played back to the same scores.
 #include "common/foundation/DateTime.h"
 #include "common/foundation/FileCoderCompress.h"
 #include "common/foundation/file_error.h"
+#include "common/wordstore/Word.h"
 #include "game/core/GameStateGame.h"
 #include "game/core/GameStateNotStart.h"
 #include "game/core/GameStateResult.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -581,6 +583,7 @@ TEST_F(EngineReplay, ARecordedRoundPlaysBackToItsFinalScoresEveryTime) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         std::vector<FinalScore> played;
+        LogCapture log;
         {
             platform::VirtualClock clock;
             TestEngine app(clock, shell_, &window_);
@@ -597,11 +600,218 @@ TEST_F(EngineReplay, ARecordedRoundPlaysBackToItsFinalScoresEveryTime) {
         }
         std::filesystem::current_path(dir_.Path());
         EXPECT_EQ(played, recorded);
+        // The recording program's own player is shown throughout: the playback never shows
+        // another in its place, nor ends before its records.
+        EXPECT_EQ(log.Texts(0, "PellumApplication ReplayThread:"), std::vector<std::string>{});
         // A replay run writes no replay of its own over the one it played.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replay"),
                                 std::filesystem::directory_iterator{}),
                   1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A replay whose shown player leaves
+
+// The round as every player of it played it: alice (5), bob (7) and carol (9) join and take frame
+// 1; alice leaves; bob and carol press Enter on the title in frame 2 (the game starts) and propose
+// the first word, bob types it in frame 4, both propose the next, and two empty frames follow.
+// The three players are added in `addOrder`; the first added is shown. Saved as `path`.
+void SaveLeavingRound(const std::vector<int>& addOrder, const std::string& path) {
+    const std::map<int, std::u16string> names = {{5, u"alice"}, {7, u"bob"}, {9, u"carol"}};
+    MessageHolder holder;
+    for (int id : addOrder) {
+        holder.Add(id, GameMessage::BuildAddPlayer(names.at(id)));
+    }
+    for (int id : addOrder) {
+        holder.Add(id, GameMessage::BuildPlayerInfo(0, 0, 0, {}, {}));
+    }
+    for (int id : {5, 7, 9}) {
+        holder.Add(id, Action(1, 0));
+    }
+    holder.Add(5, GameMessage::BuildDestroyPlayer());
+    holder.Add(7, Action(2, 0, {StateKeys::kEnter}));
+    holder.Add(9, Action(2, 0, {StateKeys::kEnter}));
+    holder.Add(7, GameMessage::BuildWord(u"柿", u"かき"));
+    holder.Add(9, GameMessage::BuildWord(u"雲", u"くも"));
+    holder.Add(7, Action(3, 0));
+    holder.Add(9, Action(3, 0));
+    holder.Add(7, Action(4, 0, typing::Keys(typing::Layout::Qwerty, u"kaki")));
+    holder.Add(9, Action(4, 0));
+    holder.Add(7, GameMessage::BuildWord(u"空", u"そら"));
+    holder.Add(9, GameMessage::BuildWord(u"海", u"うみ"));
+    for (int frame : {5, 6}) {
+        holder.Add(7, Action(frame, 0));
+        holder.Add(9, Action(frame, 0));
+    }
+    std::ofstream out(path, std::ios::binary);
+    holder.Save(out);
+}
+
+// The course of a game as its log tells it: every key taken or refused, every player ready or
+// retired, and every word decided (level 2; a proposal's arrival is logged at level 3), in the
+// order the frames played them.
+std::vector<std::string> PlayEvents(const LogCapture& log) {
+    std::vector<std::string> events;
+    for (const LogCapture::Line& line : log.Lines()) {
+        const std::string& text = line.text;
+        const bool played = text.starts_with("Application: プレイヤー[") &&
+                            (text.ends_with("] 1 文字成功") || text.ends_with("] 1 文字ミス") ||
+                             text.ends_with("] ok.") || text.ends_with("] 終了"));
+        const bool decided = line.level == 2 && text.starts_with("kanji[");
+        if (played || decided || text == "Application: ゲームスタート") {
+            events.push_back(text);
+        }
+    }
+    return events;
+}
+
+TEST_F(EngineReplay, AReplayWhoseShownPlayerLeavesShowsTheFirstRemainingPlayerToTheEnd) {
+    // Bob's own replay of the round (his player first) shows it from his seat all along; the same
+    // round with alice added first shows it from hers until she leaves, then from bob's, the
+    // first remaining player, and plays the same from there to the end of the records.
+    struct Played {
+        std::vector<FinalScore> scores;
+        std::vector<std::string> events;
+        std::u16string word;
+        std::vector<std::string> replayLines; // the replay thread's own lines about the playback
+    };
+    struct Case {
+        const char* label;
+        std::vector<int> addOrder;
+        std::vector<std::string> replayLines;
+    };
+    const Case cases[] = {
+        {"bob's own replay", {7, 5, 9}, {}},
+        {"alice shown first",
+         {5, 7, 9},
+         {"PellumApplication ReplayThread: "
+          "表示していたプレイヤーが抜けたため、フレーム[1]からプレイヤー[bob:7]"
+          "を表示します"}},
+    };
+    std::vector<Played> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SaveLeavingRound(c.addOrder, "left.qp");
+        LogCapture log;
+        platform::VirtualClock clock;
+        RecordingWindow window;
+        Played played;
+        {
+            TestEngine app(clock, shell_, &window);
+            app.SetTurbo(true);
+            StartReplayOf(app, std::filesystem::current_path() / "left.qp");
+            // Alice has left and bob's action of frame 3 waits for the game's first frame; the
+            // game has a player to show (it runs no frame without one).
+            ASSERT_TRUE(log.WaitFor("フレーム[3]"));
+            ASSERT_TRUE(WaitUntil([&] { return LocalPlayerStarted(app); })) << "nobody is shown";
+            int execCalls = 0;
+            for (; execCalls < 2000 && !app.IsQuitting(); ++execCalls) {
+                app.Exec(1);
+                clock.Advance(kFrameMs);
+            }
+            EXPECT_TRUE(window.WaitForClose(10000)) << "the replay never ended";
+            EXPECT_LT(execCalls, 2000);
+            played.scores = Scores(app);
+            NamedLockGuard exec(app.GetExecLock(), __FILE__);
+            ASSERT_NE(app.GetLocalPlayer(), nullptr);
+            EXPECT_EQ(app.GetLocalPlayer()->GetName(), u"bob");
+            EXPECT_EQ(app.GetFollowedReplayPlayer(), app.GetLocalPlayer());
+            ASSERT_NE(app.GetCurrentWord(), nullptr);
+            played.word = app.GetCurrentWord()->GetKanji();
+        }
+        std::filesystem::current_path(dir_.Path());
+        played.events = PlayEvents(log);
+        played.replayLines = log.Texts(0, "PellumApplication ReplayThread:");
+        EXPECT_EQ(played.replayLines, c.replayLines);
+        // Every record was played: the playback ended with the records.
+        EXPECT_EQ(log.Count("Actionメッセージ再生終了"), 13);
+        runs.push_back(std::move(played));
+    }
+    // Bob typed the first word (his proposal, the turn's first); the next is carol's.
+    const std::vector<std::string> expected = {"Application: プレイヤー[7] ok.",
+                                               "Application: プレイヤー[9] ok.",
+                                               "kanji[柿]",
+                                               "Application: ゲームスタート",
+                                               "Application: プレイヤー[bob] 1 文字成功",
+                                               "Application: プレイヤー[bob] 1 文字成功",
+                                               "Application: プレイヤー[bob] 1 文字成功",
+                                               "Application: プレイヤー[bob] 1 文字成功",
+                                               "kanji[海]"};
+    EXPECT_EQ(runs[0].events, expected);
+    EXPECT_EQ(runs[1].events, runs[0].events);
+    EXPECT_EQ(runs[1].scores, runs[0].scores);
+    ASSERT_EQ(runs[0].scores.size(), 2u);
+    EXPECT_EQ(runs[0].scores[0].completeWords, 1);
+    EXPECT_EQ(runs[0].word, u"海");
+    EXPECT_EQ(runs[1].word, runs[0].word);
+}
+
+TEST_F(EngineReplay, AReplayWithNoPlayerLeftToShowEndsWithTheReason) {
+    struct Case {
+        const char* label;
+        bool playAlong;
+        bool added; // alice (5) is added
+        bool destroysPlayAlong;
+    };
+    const Case cases[] = {
+        // The user's own player, which the replay shows, is removed by a record while alice plays
+        // on; no recorded player stands in for it.
+        {"the play-along player leaves", true, true, true},
+        // Actions of a player the records never add: nobody is ever shown.
+        {"no player added", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        config->replayLocal = c.playAlong;
+        {
+            MessageHolder holder;
+            if (c.added) {
+                holder.Add(5, GameMessage::BuildAddPlayer(u"alice"));
+            }
+            if (c.destroysPlayAlong) {
+                holder.Add(-1, GameMessage::BuildDestroyPlayer());
+            }
+            for (int frame : {1, 2, 3, 4}) {
+                holder.Add(5, Action(frame, 0));
+            }
+            std::ofstream out("nobody.qp", std::ios::binary);
+            holder.Save(out);
+        }
+        LogCapture log;
+        platform::VirtualClock clock;
+        RecordingWindow window;
+        {
+            TestEngine app(clock, shell_, &window);
+            app.SetTurbo(true);
+            StartReplayOf(app, std::filesystem::current_path() / "nobody.qp");
+            // Exec from the moment the replay thread holds back the action of frame 3.
+            ASSERT_TRUE(log.WaitFor("フレーム[3]"));
+            std::thread exec([&] {
+                for (int calls = 0; calls < 100 && !app.IsQuitting(); ++calls) {
+                    app.Exec(1);
+                    clock.Advance(kFrameMs);
+                }
+            });
+            const bool closed = window.WaitForClose(30000);
+            if (!closed) {
+                app.RequestQuit(); // the test's own way out of the wait
+            }
+            exec.join();
+            EXPECT_TRUE(closed) << "the replay never ended";
+            NamedLockGuard guard(app.GetExecLock(), __FILE__);
+            EXPECT_EQ(app.GetLocalPlayer(), nullptr);
+        }
+        std::filesystem::current_path(dir_.Path());
+        EXPECT_EQ(
+            log.Texts(1, "PellumApplication ReplayThread"),
+            std::vector<std::string>{
+                "PellumApplication ReplayThread: 再生を続けられません。表示するプレイヤーがいないため、"
+                "ゲームはフレーム[1]から進みませんが、次の記録はID[5]のフレーム[3]です。再生を終了します"});
+        // The held record and those after it were never played.
+        EXPECT_EQ(log.Count("Actionメッセージ再生終了"), 2);
+    }
+    config->replayLocal = false;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The game program playing replays on a real X display: a typed round recorded and played back
 // twice to the same results with no records kept, replay files that cannot be played refused at
-// the start with the program ending cleanly, and a replay that cannot go on ending the program.
+// the start with the program ending cleanly, a replay that cannot go on ending the program, and a
+// replay whose shown player leaves playing on to its end.
 #include "common/foundation/FileCoderCompress.h"
 #include "common/foundation/TextCodeSetup.h"
 #include "common/version/PellumConst.h"
 #include "game/core/History.h"
+#include "game/core/StateKeys.h"
 #include "game/message/GameMessage.h"
 #include "game/message/MessageHolder.h"
 #include "game/message/Rule.h"
@@ -14,6 +16,7 @@
 #include "tests/game/program/SingleRound.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TypingHelpers.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/Xdotool.h"
 #include "tests/support/XvfbServer.h"
@@ -411,6 +414,75 @@ TEST_F(QuellanReplay, AReplayThatCannotGoOnEndsTheProgramWithTheReason) {
                    u"待っていますが、次の記録はID[1]のフレーム[40]です。再生を終了します"),
         1);
     EXPECT_TRUE(LogHolds(log, u"----------- end -----------"));
+}
+
+TEST_F(QuellanReplay, AReplayWhoseShownPlayerLeavesPlaysOnFromTheNextPlayersSeatToItsEnd) {
+    // A still background lets the screenshot settle.
+    WriteRoundFiles(game_.Path(), u"BGScroll=0\r\n");
+    ASSERT_TRUE(SetupTextCodes());
+    // たろう (1), shown as the first recorded player, and はなこ (2) take frame 1; たろう leaves;
+    // はなこ starts the game alone, waits out the count-down (four seconds of frames), types the
+    // word and proposes the next; three seconds of empty frames end the records.
+    const auto action = [](int frame, std::vector<KeyCode> keys = {}) {
+        GameMessage::ActionFields fields;
+        fields.frame = frame;
+        fields.keys = std::move(keys);
+        return GameMessage::BuildAction(fields);
+    };
+    {
+        MessageHolder holder;
+        holder.Add(1, GameMessage::BuildAddPlayer(u"たろう"));
+        holder.Add(2, GameMessage::BuildAddPlayer(u"はなこ"));
+        for (int id : {1, 2}) {
+            holder.Add(id, GameMessage::BuildPlayerInfo(0, 0, 0, {}, {}));
+            holder.Add(id, action(1));
+        }
+        holder.Add(1, GameMessage::BuildDestroyPlayer());
+        holder.Add(2, action(2, {StateKeys::kEnter}));
+        holder.Add(2, GameMessage::BuildWord(u"愛", u"あい"));
+        int frame = 3;
+        for (; frame < 243; ++frame) {
+            holder.Add(2, action(frame));
+        }
+        holder.Add(2, action(frame++, typing::Keys(typing::Layout::Qwerty, u"ai")));
+        holder.Add(2, GameMessage::BuildWord(u"愛", u"あい"));
+        for (const int last = frame + 180; frame < last; ++frame) {
+            holder.Add(2, action(frame));
+        }
+        std::ofstream out(game_.Path() / "left.qp", std::ios::binary);
+        holder.Save(out);
+    }
+    const std::string output = QUELLAN_BINARY_DIR "/xvfb/quellan-left.out";
+    std::filesystem::remove(output);
+    auto quellan =
+        display_.Start({(game_.Path() / "Quellan").string(), (game_.Path() / "left.qp").string(), "/debug"},
+                       game_.Path().string(), output);
+    ASSERT_TRUE(quellan->Started()) << quellan->Failure();
+    const std::string window = xdotool_.WaitForWindow("^left\\.qp - Quellan$");
+    EXPECT_FALSE(window.empty()) << TempDir::ReadFile(output);
+    const std::string log = (game_.Path() / "Quellan.log").string();
+    if (!window.empty() &&
+        WaitUntil([&] { return LogHolds(log, u"1 文字成功"); }, std::chrono::seconds(30))) {
+        EXPECT_TRUE(display_.Screenshot(QUELLAN_BINARY_DIR "/screenshots/quellan-replay-left.png", window));
+    }
+
+    // The program plays the round on to the end of its records and then ends by itself.
+    const std::optional<int> exit = quellan->WaitForExit(std::chrono::seconds(120));
+    const std::string kept = KeepLog(game_.Path(), "quellan-left.log");
+    ASSERT_EQ(exit, 0) << TempDir::ReadFile(output);
+    EXPECT_EQ(TempDir::ReadFile(output).find("Sanitizer"), std::string::npos) << TempDir::ReadFile(output);
+    const std::vector<std::u16string> texts = LogTexts(kept);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::u16string& text) {
+                                return text.starts_with(u"PellumApplication ReplayThread: 表示していた"
+                                                        u"プレイヤーが抜けたため、フレーム[") &&
+                                       text.ends_with(u"]からプレイヤー[はなこ:2]を表示します");
+                            }),
+              1);
+    EXPECT_FALSE(LogHolds(kept, u"再生を続けられません"));
+    EXPECT_EQ(PlayOf(kept, {u"はなこ"}).standings.at(u"はなこ"), (Standing{1, kWordPoints, 1}));
+    EXPECT_EQ(gamefolder::LogCount(kept, u"はなこ:次のワードへ"), 2);
+    EXPECT_TRUE(LogHolds(kept, u"----------- end -----------"));
 }
 
 } // namespace
