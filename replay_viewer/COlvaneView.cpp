@@ -453,7 +453,9 @@ bool COlvaneView::RefuseInexactName(const QTreeWidgetItem* row) {
     if (!HasInexactName(row)) {
         return false;
     }
-    ShowOlvaneMessage(this, u"'" + row->text(0).toStdU16String() + u"'\n" + kNameNotUtf8Text);
+    std::u16string text(1, u'\'');
+    text.append(row->text(0).toStdU16String()).append(u"'\n").append(kNameNotUtf8Text);
+    ShowOlvaneMessage(this, text);
     return true;
 }
 

@@ -67,7 +67,10 @@ bool CMirrinDoc::OnOpenDocument(const std::u16string& path) {
     const bool noWord =
         std::all_of(groups_.begin(), groups_.end(), [](const Group& group) { return group.entries.empty(); });
     if (noWord) {
-        notice += (notice.empty() ? u"" : u"\n") + std::u16string(kNoWordText);
+        if (!notice.empty()) {
+            notice += u'\n';
+        }
+        notice += kNoWordText;
     }
     if (!notice.empty()) {
         ShowMessageBox(notice);
