@@ -37,6 +37,8 @@ namespace {
 constexpr int kViewId = 0xE900;
 constexpr int kPlayerColumns = 4;
 constexpr int kFirstPlayerColumn = 4;
+// Set on column 0 of a row whose name is not the file's (ReplaySummary::nameExact false).
+constexpr int kInexactNameRole = Qt::UserRole;
 
 struct ColumnSpec {
     const char16_t* header;
@@ -267,6 +269,9 @@ void COlvaneView::OnRowFound(quint64 generation, const ReplaySummary& summary) {
     }
     auto* row = new QTreeWidgetItem;
     row->setText(0, QString::fromStdU16String(summary.name));
+    if (!summary.nameExact) {
+        row->setData(0, kInexactNameRole, true);
+    }
     row->setText(1, QString::fromStdU16String(summary.SizeText()));
     row->setText(2, QString::fromStdU16String(summary.DateText()));
     row->setText(3, QString::fromStdU16String(summary.TimeText()));
@@ -360,6 +365,9 @@ void COlvaneView::OnPlay() {
     if (programFolder_.empty() || remembered_ == nullptr || selectedItems().isEmpty()) {
         return;
     }
+    if (RefuseInexactName(remembered_)) {
+        return;
+    }
     const std::u16string replay = InFolder(folder_, remembered_->text(0).toStdU16String());
     try {
         // Let go at once: the game runs on by itself and is reaped when it ends.
@@ -370,7 +378,7 @@ void COlvaneView::OnPlay() {
 }
 
 void COlvaneView::OnRename() {
-    if (remembered_ == nullptr) {
+    if (remembered_ == nullptr || RefuseInexactName(remembered_)) {
         return;
     }
     const std::u16string relative = remembered_->text(0).toStdU16String();
@@ -415,7 +423,10 @@ void COlvaneView::OnDelete() {
     std::u16string failures;
     std::vector<QTreeWidgetItem*> gone;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (::unlink(ToSystemPath(InFolder(folder_, names[i])).c_str()) == 0 || errno == ENOENT) {
+        if (HasInexactName(rows[i])) {
+            // Its name leads to no file, or to another one.
+            failures += u"\n" + names[i] + u": " + kNameNotUtf8Text;
+        } else if (::unlink(ToSystemPath(InFolder(folder_, names[i])).c_str()) == 0 || errno == ENOENT) {
             gone.push_back(rows[i]);
         } else {
             const int error = errno;
@@ -432,6 +443,20 @@ void COlvaneView::OnDelete() {
     if (!failures.empty()) {
         ShowOlvaneMessage(this, kDeleteFailedText + failures);
     }
+}
+
+bool COlvaneView::HasInexactName(const QTreeWidgetItem* row) {
+    return row->data(0, kInexactNameRole).toBool();
+}
+
+bool COlvaneView::RefuseInexactName(const QTreeWidgetItem* row) {
+    if (!HasInexactName(row)) {
+        return false;
+    }
+    std::u16string text(1, u'\'');
+    text.append(row->text(0).toStdU16String()).append(u"'\n").append(kNameNotUtf8Text);
+    ShowOlvaneMessage(this, text);
+    return true;
 }
 
 void COlvaneView::OnChooseFolder() {

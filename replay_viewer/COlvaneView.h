@@ -22,7 +22,9 @@ class QAction;
 //
 // The commands act on the remembered row (set by a right click, a double click or Enter on a
 // row) or on the selected rows, and follow what really happened on the disk: a rename or deletion
-// that fails is reported and leaves its row as it was.
+// that fails is reported and leaves its row as it was. A row whose file name is not valid UTF-8
+// (shown with replacement characters) is listed but never played, renamed or deleted: its name
+// leads to no file, or to another one; the command says so.
 //
 // User-interface thread only. Owned by the main window.
 class COlvaneView final : public QTreeWidget {
@@ -65,7 +67,7 @@ public:
     void OnPlay();
     // Renames the remembered row's file within its folder after asking for the new name.
     void OnRename();
-    // Deletes the selected rows' files after asking.
+    // Deletes the selected rows' files after asking; rows whose files stay are reported.
     void OnDelete();
     // Lets the user choose the listed folder (the picker opens there) and reloads the list; the
     // current directory is put back afterwards.
@@ -77,6 +79,9 @@ public:
     static constexpr char16_t kChooseFolderTitle[] = u"フォルダの選択";
     static constexpr char16_t kRenameFailedText[] = u"名前を変更できませんでした。";
     static constexpr char16_t kDeleteFailedText[] = u"次のリプレイデータを削除できませんでした。";
+    // Why a row whose file name is not valid UTF-8 is not played, renamed or deleted.
+    static constexpr char16_t kNameNotUtf8Text[] =
+        u"ファイル名が UTF-8 ではないため、再生、名前の変更、削除はできません。";
 
 signals:
     // A loader started or ended (for the status bar).
@@ -93,6 +98,10 @@ private:
     void InsertSorted(QTreeWidgetItem* row);
     // The selected rows, in list order.
     std::vector<QTreeWidgetItem*> SelectedRows() const;
+    // True for a row whose name is not the file's (a name that is not valid UTF-8).
+    static bool HasInexactName(const QTreeWidgetItem* row);
+    // For such a row: says why it cannot be used and answers true.
+    bool RefuseInexactName(const QTreeWidgetItem* row);
 
     std::u16string programFolder_;
     SortColumn sorter_;

@@ -70,7 +70,7 @@ void ReplayLoader::Run(quint64 generation, const std::u16string& folder) {
     }
     // Without a reader thread the walk reads the files itself.
     ReplayReader ownReader;
-    Walk(folder, folder, readers.empty() ? &ownReader : nullptr, generation);
+    Walk(DiskDirectory(folder), folder, readers.empty() ? &ownReader : nullptr, generation);
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         walkEnded_ = true;
@@ -87,16 +87,18 @@ void ReplayLoader::Run(quint64 generation, const std::u16string& folder) {
     emit Finished(generation);
 }
 
-bool ReplayLoader::Walk(const std::u16string& directory, const std::u16string& folder, ReplayReader* reader,
+bool ReplayLoader::Walk(const DiskItem& directory, const std::u16string& folder, ReplayReader* reader,
                         quint64 generation) {
-    DiskDirectory level(directory);
-    DiskOperator().GetLevel(directory, level, u"*.*");
+    // Every name, also one that is not valid UTF-8: its replay is read through its true path and
+    // listed under a name with replacement characters.
+    DiskDirectory level(directory.GetName());
+    DiskOperator().GetLevelOfEveryName(directory, level, u"*.*");
     for (auto& item : level.children) {
         if (IsCancelled()) {
             return false;
         }
         if (item->kind == DiskItem::kDirectory) {
-            if (!Walk(item->GetName(), folder, reader, generation)) {
+            if (!Walk(*item, folder, reader, generation)) {
                 return false;
             }
             continue;

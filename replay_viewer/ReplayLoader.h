@@ -18,7 +18,8 @@ class DiskItem;
 // Owned by the list on the user-interface thread, which alone calls Start, Stop and IsRunning.
 // Each Start begins a scan with a new number (its generation) on a thread of its own: the scan
 // lists the folder and its subfolders one level at a time (symbolic links to folders are not
-// followed), and hands every file whose extension is "qp" in any case to a few reader threads,
+// followed; names that are not valid UTF-8 are listed too, see ReplaySummary::nameExact), and
+// hands every file whose extension is "qp" in any case to a few reader threads,
 // which build its ReplaySummary and emit RowFound. Rows therefore come in no particular order;
 // the list places each where its sort puts it. Signals are emitted on the scan's threads, one at a
 // time; connect them queued, so the scan never waits for the user interface (the user interface
@@ -68,7 +69,7 @@ private:
     static unsigned ReaderCount();
     void Run(quint64 generation, const std::u16string& folder);
     // Walks one folder level; false when the scan was asked to end.
-    bool Walk(const std::u16string& directory, const std::u16string& folder, ReplayReader* reader,
+    bool Walk(const DiskItem& directory, const std::u16string& folder, ReplayReader* reader,
               quint64 generation);
     // Gives a file to the reader threads, waiting while their queue is full; false when the scan
     // was asked to end.

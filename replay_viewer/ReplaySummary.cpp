@@ -3,7 +3,6 @@
 
 #include "common/foundation/DiskItem.h"
 #include "common/foundation/StringHelper.h"
-#include "common/foundation/SystemPath.h"
 #include "game/message/GameMessage.h"
 #include "platform/myexception.h"
 
@@ -50,8 +49,8 @@ private:
 
 // The file opened for reading when it is a regular file. Opening does not wait (a named pipe
 // would wait for a writer), and anything but a regular file is left unread.
-std::optional<int> OpenRegularFile(const std::u16string& path) {
-    const int descriptor = ::open(ToSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+std::optional<int> OpenRegularFile(const std::string& systemPath) {
+    const int descriptor = ::open(systemPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         return std::nullopt;
     }
@@ -134,11 +133,12 @@ ReplaySummary ReplaySummary::FromFile(const DiskItem& file, const std::u16string
         ++skip; // the separator after the folder
     }
     summary.name = path.substr(std::min(skip, path.size()));
+    summary.nameExact = file.IsNameExact();
     summary.sizeKiB = static_cast<std::uint32_t>((std::uint64_t{file.size} + 1023) / 1024);
     summary.date = file.lastWriteTime;
 
     PlayerTally tally;
-    if (const std::optional<int> descriptor = OpenRegularFile(path)) {
+    if (const std::optional<int> descriptor = OpenRegularFile(file.GetSystemPath())) {
         DescriptorBuffer buffer(*descriptor);
         std::istream input(&buffer);
         try {

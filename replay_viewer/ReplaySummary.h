@@ -16,6 +16,9 @@ class DiskItem;
 struct ReplaySummary {
     // The file's path relative to the listed folder ("sub/a.qp" for a file in a subfolder).
     std::u16string name;
+    // False when the file's name, or a folder's on its way, is not valid UTF-8: `name` then shows
+    // those bytes as U+FFFD and leads to no file, so the list cannot play, rename or delete it.
+    bool nameExact = true;
     // The size in KiB, rounded up.
     std::uint32_t sizeKiB = 0;
     // The file's last write time, in UTC as the listing gives it.
@@ -30,8 +33,9 @@ struct ReplaySummary {
     // taken in place as they come: the summary holds what a holder would after Load, also for a
     // damaged, cut, newer or unreadable file or one that inflates beyond `maxContentBytes` (the
     // records before the failure), so such a file still gets a summary, possibly without
-    // players. Only regular files are read: a named pipe or a device with the replay extension is
-    // summarised without players. Never throws for the file's content. Any thread; `reader`
+    // players. The file is read through its true path (DiskItem::GetSystemPath), also when its
+    // name is not valid UTF-8. Only regular files are read: a named pipe or a device with the replay
+    // extension is summarised without players. Never throws for the file's content. Any thread; `reader`
     // serves one thread at a time and may read file after file.
     static ReplaySummary FromFile(const DiskItem& file, const std::u16string& folder, ReplayReader& reader,
                                   std::size_t maxContentBytes = MessageHolder::kMaxContentBytes);

@@ -9,7 +9,8 @@
 class DiskDirectory final : public DiskItem {
 public:
     // A fresh directory to list into is made with an empty name.
-    explicit DiskDirectory(std::u16string itemName = {}) : DiskItem(kDirectory, std::move(itemName)) {}
+    explicit DiskDirectory(std::u16string itemName = {}, std::string itemSystemPath = {})
+        : DiskItem(kDirectory, std::move(itemName), std::move(itemSystemPath)) {}
     // Deletes the children, first child first.
     ~DiskDirectory() override;
 

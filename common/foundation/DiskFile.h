@@ -5,5 +5,6 @@
 
 class DiskFile final : public DiskItem {
 public:
-    explicit DiskFile(std::u16string itemName) : DiskItem(kFile, std::move(itemName)) {}
+    explicit DiskFile(std::u16string itemName, std::string itemSystemPath = {})
+        : DiskItem(kFile, std::move(itemName), std::move(itemSystemPath)) {}
 };

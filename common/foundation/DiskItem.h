@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/foundation/DateTime.h"
+#include "common/foundation/SystemPath.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,10 @@ public:
     static constexpr int kDirectory = 0;
     static constexpr int kFile = 1;
 
-    DiskItem(int itemKind, std::u16string itemName) : kind(itemKind), name_(std::move(itemName)) {}
+    // `itemSystemPath`: the entry's path as the system names it, when it differs from the name's
+    // own system form (see GetSystemPath); empty when it does not.
+    DiskItem(int itemKind, std::u16string itemName, std::string itemSystemPath = {})
+        : kind(itemKind), name_(std::move(itemName)), systemPath_(std::move(itemSystemPath)) {}
     virtual ~DiskItem() = default;
     DiskItem(const DiskItem&) = delete;
     DiskItem& operator=(const DiskItem&) = delete;
@@ -19,6 +23,12 @@ public:
     // The entry's full path as built while listing: the listed root exactly as the caller gave it,
     // entries below it their parent's path, a separator and their own name.
     std::u16string GetName() const { return name_; }
+    // The entry's path as the system names it, byte for byte: ToSystemPath(GetName()), except for
+    // an entry listed with a name that is not valid UTF-8 (DiskOperator::GetLevelOfEveryName),
+    // whose GetName shows such bytes as U+FFFD and leads to no file.
+    std::string GetSystemPath() const { return systemPath_.empty() ? ToSystemPath(name_) : systemPath_; }
+    // True when GetName leads to the entry itself (its system form is the entry's true path).
+    bool IsNameExact() const { return systemPath_.empty() || systemPath_ == ToSystemPath(name_); }
 
     // 0 for a directory, 1 for a file.
     int kind;
@@ -32,4 +42,5 @@ public:
 
 private:
     std::u16string name_;
+    std::string systemPath_;
 };

@@ -78,8 +78,15 @@ bool MatchPattern(const std::u16string& pattern, const std::u16string& name) {
     return pi == p.size();
 }
 
-// The names in a directory other than "." and "..", sorted; false when it cannot be read.
-bool ListNames(const std::string& systemPath, std::vector<std::u16string>& names) {
+// One name of a directory: as the programs show it, and as the system holds it.
+struct ListedName {
+    std::u16string name;
+    std::string bytes;
+};
+
+// The names in a directory other than "." and "..", sorted by their shown form; false when it
+// cannot be read.
+bool ListNames(const std::string& systemPath, std::vector<ListedName>& names) {
     DIR* dir = ::opendir(systemPath.c_str());
     if (dir == nullptr) {
         return false;
@@ -87,16 +94,57 @@ bool ListNames(const std::string& systemPath, std::vector<std::u16string>& names
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            names.push_back(FromUtf8(entry->d_name));
+            names.push_back(ListedName{FromUtf8(entry->d_name), entry->d_name});
         }
     }
     const int error = errno;
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
-        return DiskOperator::CompareNames(a, b) < 0;
+    std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) {
+        return DiskOperator::CompareNames(a.name, b.name) < 0;
     });
     errno = error;
     return error == 0;
+}
+
+// GetLevel of the directory `path` whose true path is `system`. With `everyName`, entries are
+// found by the names the system holds, so a name that is not valid UTF-8 is listed too (its shown
+// form has U+FFFD, its item keeps the true path); without it, by their shown names, which leads
+// to no entry for such a name.
+int ListLevel(const std::u16string& path, const std::string& system, DiskDirectory& directory,
+              const std::u16string& pattern, bool everyName) {
+    struct statx info {};
+    if (path.empty() || !StatOf(system, true, info) || !S_ISDIR(info.stx_mode)) {
+        return -1;
+    }
+    std::vector<ListedName> names;
+    ListNames(system, names);
+    const std::u16string prefix = WithSeparator(path);
+    const std::string systemPrefix = !system.empty() && system.back() == '/' ? system : system + "/";
+    for (const ListedName& listed : names) {
+        if (!MatchPattern(pattern, listed.name)) {
+            continue;
+        }
+        // A symbolic link is listed as what it points to, unless that is a directory: walking never
+        // leaves the tree through a link.
+        const std::u16string entryPath = prefix + listed.name;
+        const std::string shownSystem = ToSystemPath(entryPath);
+        const std::string entrySystem = everyName ? systemPrefix + listed.bytes : shownSystem;
+        struct statx entry {};
+        if (!StatOf(entrySystem, false, entry) ||
+            (S_ISLNK(entry.stx_mode) && (!StatOf(entrySystem, true, entry) || S_ISDIR(entry.stx_mode)))) {
+            continue; // gone meanwhile, a dangling link or a link to a directory
+        }
+        std::string truePath = entrySystem != shownSystem ? entrySystem : std::string();
+        std::unique_ptr<DiskItem> item;
+        if (S_ISDIR(entry.stx_mode)) {
+            item = std::make_unique<DiskDirectory>(entryPath, std::move(truePath));
+        } else {
+            item = std::make_unique<DiskFile>(entryPath, std::move(truePath));
+        }
+        SetDiskItemInfo(*item, entry);
+        directory.children.push_back(std::move(item));
+    }
+    return 1;
 }
 
 // Copies one file's bytes, permission bits and times; never overwrites. A half-made copy is removed.
@@ -257,13 +305,13 @@ bool DiskOperator::DeleteTree(const std::u16string& path, int* code, std::u16str
     if (StatOf(selfSystem, false, info) && S_ISLNK(info.stx_mode)) {
         return ::unlink(selfSystem.c_str()) == 0 || fail();
     }
-    std::vector<std::u16string> names;
+    std::vector<ListedName> names;
     if (!ListNames(selfSystem, names)) {
         return fail();
     }
     const std::u16string prefix = WithSeparator(path);
-    for (const std::u16string& name : names) {
-        const std::u16string entry = prefix + name;
+    for (const ListedName& listed : names) {
+        const std::u16string entry = prefix + listed.name;
         const std::string entrySystem = ToSystemPath(entry);
         if (!StatOf(entrySystem, false, info)) {
             return fail();
@@ -342,37 +390,12 @@ int DiskOperator::GetTree(const std::u16string& path, DiskDirectory& parent, con
 
 int DiskOperator::GetLevel(const std::u16string& path, DiskDirectory& directory,
                            const std::u16string& pattern) {
-    const std::string system = ToSystemPath(path);
-    struct statx info {};
-    if (path.empty() || !StatOf(system, true, info) || !S_ISDIR(info.stx_mode)) {
-        return -1;
-    }
-    std::vector<std::u16string> names;
-    ListNames(system, names);
-    const std::u16string prefix = WithSeparator(path);
-    for (const std::u16string& name : names) {
-        if (!MatchPattern(pattern, name)) {
-            continue;
-        }
-        // A symbolic link is listed as what it points to, unless that is a directory: walking never
-        // leaves the tree through a link.
-        const std::u16string entryPath = prefix + name;
-        const std::string entrySystem = ToSystemPath(entryPath);
-        struct statx entry {};
-        if (!StatOf(entrySystem, false, entry) ||
-            (S_ISLNK(entry.stx_mode) && (!StatOf(entrySystem, true, entry) || S_ISDIR(entry.stx_mode)))) {
-            continue; // gone meanwhile, a dangling link or a link to a directory
-        }
-        std::unique_ptr<DiskItem> item;
-        if (S_ISDIR(entry.stx_mode)) {
-            item = std::make_unique<DiskDirectory>(entryPath);
-        } else {
-            item = std::make_unique<DiskFile>(entryPath);
-        }
-        SetDiskItemInfo(*item, entry);
-        directory.children.push_back(std::move(item));
-    }
-    return 1;
+    return ListLevel(path, ToSystemPath(path), directory, pattern, false);
+}
+
+int DiskOperator::GetLevelOfEveryName(const DiskItem& folder, DiskDirectory& directory,
+                                      const std::u16string& pattern) {
+    return ListLevel(folder.GetName(), folder.GetSystemPath(), directory, pattern, true);
 }
 
 std::u16string DiskOperator::GetLastErrorMessage() {

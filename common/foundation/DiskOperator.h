@@ -48,6 +48,12 @@ public:
     // walk that lists each level when it gets there holds only the levels it is in). Returns -1
     // and adds nothing when `path` is no directory.
     virtual int GetLevel(const std::u16string& path, DiskDirectory& directory, const std::u16string& pattern);
+    // GetLevel of the directory `folder` (an entry of an earlier listing, or one made for a path)
+    // at its true path (DiskItem::GetSystemPath), listing also the entries whose names are not
+    // valid UTF-8, which GetLevel cannot find: their GetName shows such bytes as U+FFFD and leads
+    // to no file, their GetSystemPath is their true path and IsNameExact is false. For a caller
+    // that reads entries through GetSystemPath and does not act on such names.
+    int GetLevelOfEveryName(const DiskItem& folder, DiskDirectory& directory, const std::u16string& pattern);
     // The system's text for the calling thread's errno; empty when it is 0.
     virtual std::u16string GetLastErrorMessage();
     // Deletes everything in `path` (which ends in a separator) and then the directory itself; a

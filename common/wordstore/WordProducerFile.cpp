@@ -11,10 +11,13 @@
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -37,12 +40,18 @@ std::string ReadFileBytes(const std::u16string& path) {
     throw file_error(path + u" がありません。");
 }
 
-// The Shift-JIS bytes of `text`, or the first character the file cannot hold.
-bool EncodeLine(const std::u16string& text, const ShiftJISTable* table, std::string& out, char16_t& bad) {
-    for (char16_t unit : text) {
+// The Shift-JIS bytes of `text`, or the first character the file cannot hold (a character
+// outside the BMP, which Shift-JIS never holds, as its whole code point).
+bool EncodeLine(const std::u16string& text, const ShiftJISTable* table, std::string& out, char32_t& bad) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
         const std::uint16_t code = table != nullptr ? table->Encode(unit) : 0;
         if (code == 0 || unit == u'\r' || unit == u'\n' || unit == u'\x1A') {
             bad = unit;
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF) {
+                bad = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+            }
             return false;
         }
         if (code >= 0x100) {
@@ -53,8 +62,25 @@ bool EncodeLine(const std::u16string& text, const ShiftJISTable* table, std::str
     return true;
 }
 
-std::u16string CharacterName(char16_t unit) {
-    return u"U+" + ToUpper(IntToString(unit, 16));
+// "U+" and the code point in at least four hexadecimal digits.
+std::u16string CharacterName(char32_t character) {
+    std::u16string digits = ToUpper(IntToString(static_cast<int>(character), 16));
+    if (digits.size() < 4) {
+        digits.insert(0, 4 - digits.size(), u'0');
+    }
+    return u"U+" + digits;
+}
+
+// False when a file exists at `path` that the calling thread may not write: a rename would
+// replace it all the same wherever its folder may be written. A missing file, or anything a
+// rename refuses by itself, is left to the save.
+bool MayReplace(const std::u16string& path) {
+    const int descriptor = ::open(ToSystemPath(path).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return true;
+    }
+    return errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY;
 }
 
 } // namespace
@@ -154,7 +180,7 @@ std::string WordProducerFile::Format(const std::vector<Part>& parts) {
         for (std::size_t w = 0; w < parts[p].size(); ++w) {
             const Word& word = *parts[p][w];
             for (const std::u16string& text : {word.GetKanji(), word.GetHira()}) {
-                char16_t bad = 0;
+                char32_t bad = 0;
                 if (!EncodeLine(text, table, bytes, bad)) {
                     throw unsavable_text(std::u16string(kSaveFailed) + u"\nPart" + IntToString(int(p + 1)) +
                                              u" の " + IntToString(int(w + 1)) + u" 番目のワード「" + text +
@@ -223,7 +249,7 @@ std::unique_ptr<Word> WordProducerFile::Next() {
 
 void WordProducerFile::Save() const {
     const std::string bytes = Format(parts_);
-    if (!ReplaceFileSafely(path_, path_ + u".tmp", bytes)) {
+    if (!MayReplace(path_) || !ReplaceFileSafely(path_, path_ + u".tmp", bytes)) {
         throw file_error(kSaveFailed);
     }
 }

@@ -81,7 +81,9 @@ public:
     // Writes the store to the path as a word list file, through a temporary file (the path with
     // ".tmp" appended) that replaces the old file only once written whole. Throws unsavable_text
     // (before touching any file) for a text the file cannot hold, and file_error kSaveFailed when
-    // the file cannot be written; the store is unchanged either way.
+    // the file cannot be written, also when it exists and its permissions forbid the user to write
+    // it (it is not replaced then, although its folder would take a new file); the store is
+    // unchanged either way.
     void Save() const;
     // Sorts the words of every part by reading (UTF-16 code units; a prefix comes first). The
     // order among equal readings is not defined.

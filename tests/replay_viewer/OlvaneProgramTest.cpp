@@ -38,6 +38,8 @@ TEST(OlvaneOnX, AFirstStartListsTheReplaysAndPlaysOneWithTheKeyboard) {
                                                  {3, u"Carol", 2, {90000}},
                                                  {4, u"だいご", 3, {30000, 30000, 30000, 30000}}}));
     Put(game.Replay() / "壊れた.qp", ReplayFile(TwoPlayers()).substr(0, 40));
+    // Named in Shift-JIS (あ), as an old archive may unpack it: listed with replacement characters.
+    Put(game.Replay() / "sjis-\x82\xA0.qp", ReplayFile(TwoPlayers()));
 
     const std::string log = (game.Root() / "olvane.log").string();
     auto viewer = display.Start({(folder / "Olvane").string()}, folder.string(), log,

@@ -385,6 +385,68 @@ TEST_F(OlvaneViewTest, ARenameTheDiskRefusesIsReportedAndTheRowStays) {
     EXPECT_FALSE(std::filesystem::exists(InReplay("new.qp")));
 }
 
+// A replay whose name is not valid UTF-8 is listed with replacement characters, but its name
+// leads to no file (or, here, to another file shown alike), so it is never played, renamed or
+// deleted: each command says why.
+TEST_F(OlvaneViewTest, ARowWhoseNameIsNotUtf8IsListedButNeverPlayedRenamedOrDeleted) {
+    Put(game_.Replay() / "\xFF.qp", ReplayFile(TwoPlayers()));
+    Put(game_.Replay() / "sub" / "\xFE" / "c.qp", ReplayFile(TwoPlayers()));
+    // A file whose name is valid UTF-8 and looks the same.
+    Put(game_.Replay() / "\uFFFD.qp", ReplayFile({{1, u"はなこ", 4, {1000}}}));
+    auto view = Loaded();
+    const std::u16string shown = u"\uFFFD.qp";
+    const std::u16string refused = u"'\uFFFD.qp'\n" + std::u16string(COlvaneView::kNameNotUtf8Text);
+    QTreeWidgetItem* bad = nullptr;
+    QTreeWidgetItem* twin = nullptr;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = view->topLevelItem(i);
+        if (row->text(0).toStdU16String() == shown) {
+            (row->text(4).startsWith(QStringLiteral("たろう")) ? bad : twin) = row;
+        }
+    }
+    ASSERT_NE(bad, nullptr);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(Row(*view, u"sub/\uFFFD/c.qp"), nullptr);
+    EXPECT_EQ(bad->text(3).toStdU16String(), u"61 秒"); // read all the same
+
+    {
+        MessageBoxes boxes;
+        view->clearSelection();
+        bad->setSelected(true);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        EXPECT_EQ(boxes.texts, std::vector<std::u16string>{refused});
+        // The twin plays: the one play the game ever gets is the twin's.
+        view->clearSelection();
+        twin->setSelected(true);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        ASSERT_TRUE(game_.WaitForPlays(1));
+        EXPECT_EQ(game_.Plays(),
+                  (std::vector<std::vector<std::string>>{{game_.Root().string(), InReplay("\uFFFD.qp")}}));
+    }
+    {
+        MessageBoxes boxes;
+        RightClick(*view, view->visualItemRect(bad).center());
+        view->OnRename(); // no rename dialog: the message instead
+        EXPECT_EQ(boxes.texts, std::vector<std::u16string>{refused});
+    }
+    {
+        MessageBoxes boxes(QMessageBox::Yes);
+        view->clearSelection();
+        bad->setSelected(true);
+        Row(*view, u"sub/\uFFFD/c.qp")->setSelected(true);
+        view->GetAction(kDelete)->trigger();
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        // In list order: U+FFFD sorts after the letters.
+        EXPECT_EQ(boxes.texts[1], std::u16string(COlvaneView::kDeleteFailedText) + u"\nsub/\uFFFD/c.qp: " +
+                                      COlvaneView::kNameNotUtf8Text + u"\n" + shown + u": " +
+                                      COlvaneView::kNameNotUtf8Text);
+    }
+    EXPECT_EQ(view->topLevelItemCount(), 7);
+    for (const char* name : {"\xFF.qp", "\uFFFD.qp", "sub/\xFE/c.qp"}) {
+        EXPECT_TRUE(std::filesystem::exists(InReplay(name))) << name;
+    }
+}
+
 TEST_F(OlvaneViewTest, DeleteAsksFirstAndNoLeavesEverything) {
     auto view = Loaded();
     const struct {

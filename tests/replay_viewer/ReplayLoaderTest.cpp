@@ -112,7 +112,33 @@ TEST(ReplayLoader, ListsEveryReplayOfTheTreeWhateverTheCaseOfItsExtension) {
     EXPECT_EQ(rows.at(u"one.qp").SizeText(), u"1 KB");
     EXPECT_EQ(rows.at(u"kib.qp").SizeText(), u"1 KB");
     EXPECT_EQ(rows.at(u"kib1.qp").SizeText(), u"2 KB");
-    EXPECT_FALSE(loader.IsRunning());
+    // Finished is the scan thread's last signal, emitted just before the thread returns.
+    EXPECT_TRUE(WaitUntil([&] { return !loader.IsRunning(); }));
+}
+
+// A replay whose name, or whose folder's name, is not valid UTF-8 is listed under the name with
+// replacement characters, read through its true path, and marked as not leading to its file.
+TEST(ReplayLoader, ListsReplaysWhoseNamesAreNotUtf8) {
+    TempDir dir;
+    const std::string replay = ReplayFile(TwoPlayers());
+    Put(dir.Path() / "plain.qp", replay);
+    Put(dir.Path() / "bad\xFF.qp", replay);
+    Put(dir.Path() / "sub\xFE" / "inner.qp", replay);
+
+    ReplayLoader loader;
+    Collector collector(loader);
+    loader.Start(FromUtf8(dir.Path().string()));
+    ASSERT_TRUE(collector.WaitForEnd(1));
+    const auto rows = collector.Rows(1);
+    std::vector<std::pair<std::u16string, bool>> names;
+    for (const auto& [name, row] : rows) {
+        names.emplace_back(name, row.nameExact);
+        EXPECT_EQ(row.players, (std::vector<std::u16string>{u"たろう(Qwerty)", u"Bob(NICOLA)"}))
+            << ToUtf8(name);
+        EXPECT_EQ(row.TimeText(), u"61 秒");
+    }
+    EXPECT_EQ(names, (std::vector<std::pair<std::u16string, bool>>{
+                         {u"bad\uFFFD.qp", false}, {u"plain.qp", true}, {u"sub\uFFFD/inner.qp", false}}));
 }
 
 // Read on several threads, every replay of a larger folder arrives exactly once, with its own

@@ -1,8 +1,6 @@
 // The word list maker's document: the word store of the open word list and the history of word edits.
 #include "word_tools/maker/TessikDoc.h"
 
-#include "common/foundation/FilePath.h"
-#include "common/foundation/StringHelper.h"
 #include "platform/myexception.h"
 #include "word_tools/shell/MessageBox.h"
 
@@ -66,9 +64,7 @@ bool CTessikDoc::OnNewDocument() {
 }
 
 bool CTessikDoc::OnOpenDocument(const std::u16string& path) {
-    if (ToUpper(FilePath(path).GetExtension()) != u"TXT") {
-        return false;
-    }
+    // Any name is read: a list saved under another extension opens as it was saved.
     store_.Clear();
     store_.SetPath(path);
     history_.Clear();

@@ -46,9 +46,8 @@ public:
 
     // Empties the history and the store (no parts at all), then kHintReset.
     bool OnNewDocument() override;
-    // Refuses, silently and changing nothing, a path whose extension is not "txt" in any case.
-    // Otherwise empties the store and the history and reads the file; then kHintReset and
-    // kHintShowPart with part 0. A file that cannot be read shows its failure, leaves the
+    // Empties the store and the history and reads the file, whatever its extension; then
+    // kHintReset and kHintShowPart with part 0. A file that cannot be read shows its failure, leaves the
     // document empty (kHintReset sent) and marked modified, so that the frame makes it a new
     // document. A reading that stopped early opens what was read and warns that a save drops the rest.
     bool OnOpenDocument(const std::u16string& path) override;

@@ -1,17 +1,36 @@
 // The word list viewer's document: the groups of a word list and the sample lines drawn from them.
 #include "word_tools/viewer/MirrinDoc.h"
 
-#include "common/foundation/FilePath.h"
-#include "common/foundation/StringHelper.h"
 #include "common/foundation/SystemPath.h"
+#include "common/wordstore/WordProducerFile.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/myexception.h"
+#include "word_tools/shell/MessageBox.h"
 #include "word_tools/viewer/MirrinView.h"
 #include "word_tools/viewer/MirrinWordList.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+
+namespace {
+
+// The bytes of the file at `path`; false when it cannot be read (missing, a folder, a failing disk).
+bool ReadListBytes(const std::u16string& path, std::string& bytes) {
+    std::ifstream in(ToSystemPath(path), std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !in.bad();
+}
+
+} // namespace
 
 CMirrinDoc::CMirrinDoc() : groups_(1) {
     platform::SeedRandom(platform::NowMs());
@@ -28,31 +47,39 @@ bool CMirrinDoc::OnNewDocument() {
 }
 
 bool CMirrinDoc::OnOpenDocument(const std::u16string& path) {
-    if (ToUpper(FilePath(path).GetExtension()) != u"TXT") {
-        return false;
-    }
     groups_.assign(1, Group{});
-    std::ifstream in(ToSystemPath(path), std::ios::binary);
-    if (!in) {
-        return false;
-    }
     std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return false; // a folder or a failing disk
-    }
-    if (in.bad()) {
+    if (!ReadListBytes(path, bytes)) {
+        // The text the game and the word list maker give for a list they cannot read.
+        ShowMessageBox(path + u" がありません。");
         return false;
     }
-    groups_ = ReadGroups(bytes);
+    int undecodableLine = 0;
+    groups_ = ReadGroups(bytes, &undecodableLine);
     loaded_ = true;
     FillView();
+
+    std::u16string notice;
+    if (undecodableLine != 0) {
+        notice =
+            WordProducerFile::ReadStop{WordProducerFile::ReadStop::kUndecodable, undecodableLine}.Describe();
+    }
+    const bool noWord =
+        std::all_of(groups_.begin(), groups_.end(), [](const Group& group) { return group.entries.empty(); });
+    if (noWord) {
+        if (!notice.empty()) {
+            notice += u'\n';
+        }
+        notice += kNoWordText;
+    }
+    if (!notice.empty()) {
+        ShowMessageBox(notice);
+    }
     return true;
 }
 
-std::vector<CMirrinDoc::Group> CMirrinDoc::ReadGroups(std::string_view bytes) {
-    return MirrinWordList::Read(bytes);
+std::vector<CMirrinDoc::Group> CMirrinDoc::ReadGroups(std::string_view bytes, int* undecodableLine) {
+    return MirrinWordList::Read(bytes, undecodableLine);
 }
 
 std::u16string CMirrinDoc::ComposeLine() const {

@@ -25,6 +25,8 @@ public:
     static constexpr std::size_t kLineLength = 255;
     // The view is emptied before an append when it holds more lines than this.
     static constexpr int kMaximumViewLines = 1000;
+    // Said after opening a list that holds no word, as the game says when it can make none.
+    static constexpr char16_t kNoWordText[] = u"ワードが作成できません";
 
     CMirrinDoc();
 
@@ -40,13 +42,15 @@ public:
 
     // The base, then the view's text emptied. The groups stay.
     bool OnNewDocument() override;
-    // Refuses, silently, a path whose extension is not "txt" in any case. Otherwise the groups
-    // become one empty group and the file is read (a file that cannot be opened fails silently,
-    // the view keeping its text); then the view is filled.
+    // The groups become one empty group and the file is read, whatever its extension; then the
+    // view is filled. A file that cannot be read fails with the message "<path> がありません。",
+    // the view keeping its text. A list whose reading ended at a line that is not Shift-JIS, or
+    // that holds no word at all, opens (its lines are what the game would compose from it) and
+    // says so in a message box: the line where the reading ended, then kNoWordText.
     bool OnOpenDocument(const std::u16string& path) override;
 
     // The groups of a word list file's bytes, read by the viewer's own rules (MirrinWordList::Read).
-    static std::vector<Group> ReadGroups(std::string_view bytes);
+    static std::vector<Group> ReadGroups(std::string_view bytes, int* undecodableLine = nullptr);
 
     // One line: for every group with entries, the display text of entry NextRandom() % count,
     // joined with nothing between; at most kLineLength characters.

@@ -14,11 +14,15 @@ struct Piece {
     bool LineEndAlone() const { return lineEnd && text.empty(); }
 };
 
-// The pieces of the text-mode bytes, up to the first line that is not Shift-JIS.
-std::vector<Piece> ReadPieces(const std::string& text) {
+// The pieces of the text-mode bytes, up to the first line that is not Shift-JIS; that line's
+// number (from 1) goes to `undecodableLine`, 0 when there is none.
+std::vector<Piece> ReadPieces(const std::string& text, int& undecodableLine) {
     std::vector<Piece> pieces;
+    undecodableLine = 0;
+    int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
+        ++lineNumber;
         const std::size_t end = text.find('\n', start);
         const bool lineEnd = end != std::string::npos;
         const std::size_t stop = lineEnd ? end : text.size();
@@ -26,6 +30,7 @@ std::vector<Piece> ReadPieces(const std::string& text) {
         try {
             line = ToWide(text.substr(start, stop - start), true);
         } catch (const myexception&) {
+            undecodableLine = lineNumber;
             break;
         }
         if (line.empty()) {
@@ -42,9 +47,13 @@ std::vector<Piece> ReadPieces(const std::string& text) {
 
 } // namespace
 
-std::vector<MirrinWordList::Group> MirrinWordList::Read(std::string_view bytes) {
+std::vector<MirrinWordList::Group> MirrinWordList::Read(std::string_view bytes, int* undecodableLine) {
     std::vector<Group> groups(1);
-    const std::vector<Piece> pieces = ReadPieces(WordProducerFile::TextModeBytes(bytes));
+    int stopLine = 0;
+    const std::vector<Piece> pieces = ReadPieces(WordProducerFile::TextModeBytes(bytes), stopLine);
+    if (undecodableLine != nullptr) {
+        *undecodableLine = stopLine;
+    }
     int nextId = 1;
     for (std::size_t i = 0; i < pieces.size();) {
         if (pieces[i].LineEndAlone()) {

@@ -27,6 +27,7 @@ public:
     // only a line end starts a new group; any other is a display text whose reading is the next
     // line, whatever it holds (an empty line is an empty reading). A display text with no line
     // after it is dropped; a line that is not Shift-JIS ends the reading before it. Always at
-    // least one group.
-    static std::vector<Group> Read(std::string_view bytes);
+    // least one group. When given, `undecodableLine` gets the line (from 1) that is not Shift-JIS,
+    // where the reading ended, or 0 when every line was read.
+    static std::vector<Group> Read(std::string_view bytes, int* undecodableLine = nullptr);
 };

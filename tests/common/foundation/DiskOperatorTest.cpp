@@ -270,6 +270,44 @@ TEST(DiskOperator, OneLevelIsTheTreesLevel) {
     }
 }
 
+// Names that are not valid UTF-8: GetLevel cannot find them; GetLevelOfEveryName lists them with
+// U+FFFD in their names and their true paths, and walks into such a folder through its item.
+TEST(DiskOperator, NamesThatAreNotUtf8AreListedOnlyWhenAskedFor) {
+    TempDir dir;
+    TempDir::WriteFile(dir / "plain.qp", "1");
+    TempDir::WriteFile(dir / "bad\xFF.qp", "22");
+    fs::create_directories(dir / "folder\xFE");
+    TempDir::WriteFile(dir / "folder\xFE/inner.qp", "333");
+
+    DiskOperator disk;
+    DiskDirectory level;
+    ASSERT_EQ(disk.GetLevel(U(dir.Path()), level, u"*.*"), 1);
+    EXPECT_EQ(Names(level), std::vector<std::string>{dir / "plain.qp"});
+
+    DiskDirectory every;
+    ASSERT_EQ(disk.GetLevelOfEveryName(DiskDirectory(U(dir.Path())), every, u"*.*"), 1);
+    ASSERT_EQ(Names(every),
+              (std::vector<std::string>{dir / "bad\uFFFD.qp", dir / "folder\uFFFD", dir / "plain.qp"}));
+    const DiskItem& bad = *every.children[0];
+    EXPECT_EQ(bad.GetSystemPath(), dir / "bad\xFF.qp");
+    EXPECT_FALSE(bad.IsNameExact());
+    EXPECT_EQ(bad.kind, DiskItem::kFile);
+    EXPECT_EQ(bad.size, 2u);
+    EXPECT_EQ(every.children[2]->GetSystemPath(), dir / "plain.qp");
+    EXPECT_TRUE(every.children[2]->IsNameExact());
+
+    // Into the folder whose name is not UTF-8, by its item.
+    const DiskItem& folder = *every.children[1];
+    EXPECT_EQ(folder.kind, DiskItem::kDirectory);
+    EXPECT_FALSE(folder.IsNameExact());
+    DiskDirectory inner;
+    ASSERT_EQ(disk.GetLevelOfEveryName(folder, inner, u"*.qp"), 1);
+    ASSERT_EQ(Names(inner), std::vector<std::string>{dir / "folder\uFFFD/inner.qp"});
+    EXPECT_EQ(inner.children[0]->GetSystemPath(), dir / "folder\xFE/inner.qp");
+    EXPECT_FALSE(inner.children[0]->IsNameExact());
+    EXPECT_EQ(inner.children[0]->size, 3u);
+}
+
 TEST(DiskOperator, DeletesAndCopiesTrees) {
     TempDir dir;
     fs::create_directories(dir / "src/a/b");

@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 #include "platform/Utf8.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PermissionBitsHold.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -309,13 +310,17 @@ TEST(WordListSaving, TextsTheFileCannotHoldAreReportedAndNothingIsWritten) {
     struct Case {
         const char* name;
         Word word;
+        const char* character; // as the message names it
     };
     const Case cases[] = {
-        {"a character Shift-JIS lacks", Word(u"caf\u00e9", u"かふぇ")},
-        {"a surrogate pair", Word(u"笑\U0001F600", u"わらい")},
-        {"a line break in a reading", Word(u"二行", u"に\nぎょう")},
-        {"a CR in a display text", Word(u"二\r行", u"にぎょう")},
-        {"an end-of-file mark", Word(u"終\x1A", u"おわり")},
+        {"a character Shift-JIS lacks", Word(u"caf\u00e9", u"かふぇ"), "U+00E9"},
+        // A character outside the BMP is named whole, not by the first half of its pair.
+        {"a surrogate pair", Word(u"笑\U0001F600", u"わらい"), "U+1F600"},
+        {"a surrogate pair in a reading", Word(u"𠮷野家", u"\U00020BB7のや"), "U+20BB7"},
+        {"half a pair alone", Word(u"半\xD842", u"はん"), "U+D842"},
+        {"a line break in a reading", Word(u"二行", u"に\nぎょう"), "U+000A"},
+        {"a CR in a display text", Word(u"二\r行", u"にぎょう"), "U+000D"},
+        {"an end-of-file mark", Word(u"終\x1A", u"おわり"), "U+001A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,6 +337,8 @@ TEST(WordListSaving, TextsTheFileCannotHoldAreReportedAndNothingIsWritten) {
             const std::string text = ToUtf8(e.what());
             EXPECT_EQ(text.rfind("ワードファイルの保存に失敗しました。", 0), 0u) << text;
             EXPECT_NE(text.find("Part2"), std::string::npos) << text;
+            EXPECT_NE(text.find(std::string("文字 ") + c.character + " があります。"), std::string::npos)
+                << text;
         }
         EXPECT_EQ(file.Saved(), "A\r\na\r\n\r\nB\r\nb\r\n") << "the old file stays";
         EXPECT_EQ(file.store.GetPart(1).size(), 2u) << "the store stays";
@@ -360,6 +367,38 @@ TEST(WordListSaving, AFileThatCannotBeWrittenFailsAndKeepsTheOldOne) {
         EXPECT_THROW(store.Save(), file_error);
         EXPECT_EQ(TempDir::ReadFile(dir / "locked/w.txt"), "old\r\nold\r\n");
     }
+}
+
+TEST(WordListSaving, AFileTheUserMayNotWriteIsNotReplaced) {
+    StoreFile file("A\r\na\r\n");
+    file.store.Load();
+    file.store.AddWord(Word(u"B", u"b"), 0);
+    const std::filesystem::path path = file.Path();
+    // Read-only in a folder the user may write: a new file could be renamed over it.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    {
+        PermissionBitsHold hold;
+        if (!hold.Holding()) {
+            GTEST_SKIP() << hold.Failure();
+        }
+        try {
+            file.store.Save();
+            ADD_FAILURE() << "no exception";
+        } catch (const file_error& e) {
+            EXPECT_EQ(ToUtf8(e.what()), "ワードファイルの保存に失敗しました。");
+        }
+    }
+    EXPECT_EQ(file.Saved(), "A\r\na\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    // Once the user may write it again, the save replaces it as usual.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    file.store.Save();
+    EXPECT_EQ(file.Saved(), "A\r\na\r\nB\r\nb\r\n");
 }
 
 // ---- Editing ----

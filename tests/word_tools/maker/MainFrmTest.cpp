@@ -147,20 +147,14 @@ TEST_F(TessikFrame, AWindowNeverShownKeepsTheSavedWidths) {
         store->SetInt(u"Column1", 150);
         store->SetInt(u"Column2", 120);
     }
-    TempDir::WriteFile(dir_ / "list.text", ListBytes({u"犬", u"いぬ"}));
-    const std::vector<std::pair<std::string, bool>> starts = {
-        {"missing.txt", true}, // "... がありません。"
-        {"list.text", false},  // refused without a message
-    };
-    for (const auto& [name, message] : starts) {
+    std::filesystem::create_directory(dir_ / "folder.txt");
+    for (const char* name : {"missing.txt", "folder.txt"}) { // "... がありません。"
         SCOPED_TRACE(name);
         frame_ = std::make_unique<CMainFrame>(doc_, recent_);
         {
-            std::unique_ptr<MessageCatcher> messages = message ? std::make_unique<MessageCatcher>() : nullptr;
+            MessageCatcher messages;
             EXPECT_FALSE(frame_->OpenDocumentFile(FromUtf8(dir_ / name)));
-            if (messages) {
-                EXPECT_EQ(messages->Texts().size(), 1u);
-            }
+            EXPECT_EQ(messages.Texts().size(), 1u);
         }
         frame_.reset();
         EXPECT_EQ(SavedWidths(), (Widths{300, 150, 120}));

@@ -2,8 +2,12 @@
 // lists going through the maker unchanged.
 #include "word_tools/maker/TessikDoc.h"
 
+#include "tests/support/ChooseFile.h"
+#include "tests/support/PermissionBitsHold.h"
 #include "tests/word_tools/maker/TessikTestSupport.h"
 #include "word_tools/maker/history_stack.h"
+
+#include <QFileDialog>
 
 #include <sys/stat.h>
 
@@ -146,22 +150,37 @@ TEST_F(TessikDocFile, OpenReadsTheFileClearsTheHistoryAndShowsPartZero) {
     doc_.RemoveView(&views);
 }
 
-TEST_F(TessikDocFile, OnlyTheTxtExtensionInAnyCaseOpens) {
-    const std::vector<std::pair<std::string, bool>> names = {
-        {"a.txt", true},   {"b.TXT", true}, {"c.Txt", true},
-        {"d.text", false}, {"e", false},    {"f.txt.bak", false},
-    };
-    for (const auto& [name, opens] : names) {
+TEST_F(TessikDocFile, AListOpensWhateverItsExtension) {
+    for (const char* name : {"a.txt", "b.TXT", "c.Txt", "単語 リスト.lst", "d.text", "e", "f.txt.bak"}) {
         SCOPED_TRACE(name);
         const std::u16string path = WriteList(name, {u"語", u"ご"});
         frame_->OnFileNew();
         doc_.GetStore().AddPart(0);
         doc_.AddHistory(Added(u"前"));
-        EXPECT_EQ(doc_.OnOpenDocument(path), opens);
-        // A refused file changes nothing and says nothing.
-        EXPECT_EQ(Parts(), opens ? (Pairs{{{u"語", u"ご"}}}) : (Pairs{{}}));
-        EXPECT_EQ(doc_.CanUndo(), !opens);
+        EXPECT_TRUE(doc_.OnOpenDocument(path));
+        EXPECT_EQ(Parts(), (Pairs{{{u"語", u"ご"}}}));
+        EXPECT_FALSE(doc_.CanUndo());
     }
+}
+
+// Save As under a name of the user's choosing, then the maker opens what it wrote.
+TEST_F(TessikDocFile, AListSavedUnderAnotherExtensionOpensAgain) {
+    doc_.GetStore().AddPart(0);
+    doc_.GetStore().AddWord(Word(u"犬", u"いぬ"), 0);
+    doc_.SetModifiedFlag();
+    const std::u16string path = FromUtf8(dir_ / "単語 リスト.lst");
+    WhenShown<QFileDialog>([&path](QFileDialog& dialog) {
+        ChooseFile(dialog, QString::fromStdU16String(path));
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    });
+    ASSERT_TRUE(frame_->OnFileSaveAs());
+    EXPECT_EQ(TempDir::ReadFile(dir_ / "単語 リスト.lst"), ListBytes({u"犬", u"いぬ"}));
+
+    ASSERT_TRUE(frame_->OnFileNew());
+    ASSERT_TRUE(frame_->OpenDocumentFile(path));
+    EXPECT_EQ(Parts(), (Pairs{{{u"犬", u"いぬ"}}}));
+    EXPECT_EQ(frame_->windowTitle().toStdU16String(), u"単語 リスト.lst - Tessik");
+    EXPECT_EQ(recent_.GetEntries().front(), path);
 }
 
 TEST_F(TessikDocFile, AMissingFileShowsItsTextAndLeavesANewDocumentNotTiedToTheOldFile) {
@@ -218,6 +237,31 @@ TEST_F(TessikDocFile, AFailedSaveShowsWhyAndKeepsTheModifiedFlag) {
     EXPECT_FALSE(doc_.OnSaveDocument(FromUtf8(dir_ / "no-such-folder/a.txt")));
     EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{WordProducerFile::kSaveFailed});
     EXPECT_TRUE(doc_.IsModified());
+}
+
+TEST_F(TessikDocFile, AFileTheUserMayNotWriteIsNotReplacedAndTheSaveFails) {
+    const std::u16string path = WriteList("list.txt", {u"犬", u"いぬ"});
+    ASSERT_TRUE(frame_->OpenDocumentFile(path));
+    doc_.GetStore().AddWord(Word(u"猫", u"ねこ"), 0);
+    doc_.SetModifiedFlag();
+    // Read-only in a folder the user may write: a new file could be renamed over it.
+    ASSERT_EQ(::chmod((dir_ / "list.txt").c_str(), 0444), 0);
+    {
+        PermissionBitsHold hold;
+        if (!hold.Holding()) {
+            GTEST_SKIP() << hold.Failure();
+        }
+        MessageCatcher messages;
+        EXPECT_FALSE(frame_->OnFileSave());
+        EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{WordProducerFile::kSaveFailed});
+    }
+    EXPECT_TRUE(doc_.IsModified());
+    EXPECT_EQ(TempDir::ReadFile(dir_ / "list.txt"), ListBytes({u"犬", u"いぬ"}));
+    struct stat info {};
+    ASSERT_EQ(::stat((dir_ / "list.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "list.txt.tmp"));
+    EXPECT_EQ(doc_.GetPathName(), path);
 }
 
 TEST_F(TessikDocFile, NewLeavesNoPartsNoHistoryAndAnUnmodifiedUntitledDocument) {

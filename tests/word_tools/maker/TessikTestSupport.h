@@ -52,8 +52,9 @@ inline std::string ListBytes(const std::vector<std::u16string>& lines) {
 class MessageCatcher {
 public:
     explicit MessageCatcher(QMessageBox::StandardButton button = QMessageBox::Ok) {
-        WhenShown<QMessageBox>([this, button](QMessageBox& box) {
-            texts_->push_back(box.text().toStdU16String());
+        // The texts, not the catcher: a box may come after a failed test let the catcher go.
+        WhenShown<QMessageBox>([texts = texts_, button](QMessageBox& box) {
+            texts->push_back(box.text().toStdU16String());
             box.done(button);
         });
     }

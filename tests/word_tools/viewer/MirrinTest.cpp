@@ -5,6 +5,7 @@
 
 #include "common/foundation/ApplicationProfile.h"
 #include "common/foundation/KanjiConvert.h"
+#include "common/wordstore/WordProducerFile.h"
 #include "platform/Random.h"
 #include "platform/Utf8.h"
 #include "tests/support/TempDir.h"
@@ -19,8 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -44,6 +47,29 @@ Groups EntriesOf(const std::vector<CMirrinDoc::Group>& groups) {
 std::string S(const std::u16string& text) {
     return ToNarrow(text, true);
 }
+
+// The texts of every message box shown while it lives, each answered with OK.
+class MessageCatcher {
+public:
+    MessageCatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box != nullptr && box->isVisible()) {
+                    texts_.push_back(box->text().toStdU16String());
+                    box->done(QMessageBox::Ok);
+                    return;
+                }
+            }
+        });
+        timer_.start(10);
+    }
+    const std::vector<std::u16string>& Texts() const { return texts_; }
+
+private:
+    std::vector<std::u16string> texts_;
+    QTimer timer_;
+};
 
 // ---- reading ----
 
@@ -221,17 +247,76 @@ TEST_F(MirrinFrame, TheKeyboardMovesTheCaretSelectsAndCopies) {
     }
 }
 
-TEST_F(MirrinFrame, RefusedAndMissingFilesFailSilently) {
+TEST_F(MirrinFrame, AListOpensWhateverItsExtensionAndAFileThatCannotBeReadIsSaid) {
     ASSERT_TRUE(frame_->OpenDocumentFile(Write("l.txt", u"犬\r\nいぬ\r\n")));
     const std::u16string shown = frame_->GetView()->GetText();
-    EXPECT_FALSE(frame_->OpenDocumentFile(Write("l.text", u"猫\r\nねこ\r\n")));
-    EXPECT_EQ(doc_.GetGroups().at(0).entries.size(), 1u);
-    EXPECT_FALSE(frame_->OpenDocumentFile(FromUtf8(dir_ / "missing.txt")));
+    std::filesystem::create_directory(dir_ / "folder.txt");
+    for (const char* name : {"missing.txt", "folder.txt"}) {
+        SCOPED_TRACE(name);
+        MessageCatcher messages;
+        EXPECT_FALSE(frame_->OpenDocumentFile(FromUtf8(dir_ / name)));
+        EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{FromUtf8(dir_ / name) + u" がありません。"});
+    }
     // The groups were emptied before the file failed to open; the text stays.
     EXPECT_EQ(EntriesOf(doc_.GetGroups()), Groups{{}});
     EXPECT_EQ(frame_->GetView()->GetText(), shown);
     EXPECT_EQ(frame_->windowTitle().toStdU16String(), u"l.txt - Mirrin");
     EXPECT_EQ(doc_.GetPathName(), FromUtf8(dir_ / "l.txt"));
+
+    for (const char* name : {"l.text", "l.TXT", "noextension"}) {
+        SCOPED_TRACE(name);
+        MessageCatcher messages;
+        ASSERT_TRUE(frame_->OpenDocumentFile(Write(name, u"猫\r\nねこ\r\n")));
+        EXPECT_EQ(Lines(), std::vector<std::u16string>(10, u"猫"));
+        EXPECT_TRUE(messages.Texts().empty());
+    }
+
+    // A list the word list maker saved under a name of the user's choosing.
+    WordProducerFile saved;
+    saved.AddPart(0);
+    saved.AddWord(Word(u"鳥", u"とり"), 0);
+    saved.SetPath(FromUtf8(dir_ / "単語 リスト.lst"));
+    saved.Save();
+    ASSERT_TRUE(frame_->OpenDocumentFile(saved.GetPath()));
+    EXPECT_EQ(Lines(), std::vector<std::u16string>(10, u"鳥"));
+    EXPECT_EQ(frame_->windowTitle().toStdU16String(), u"単語 リスト.lst - Mirrin");
+}
+
+// A list that is not Shift-JIS opens with the lines read before it and says where the reading
+// ended; a list without a word says that no word can be made of it.
+TEST_F(MirrinFrame, AListThatStopsEarlyOrHoldsNoWordSaysSo) {
+    const std::u16string stop2 =
+        u"2 行目に Shift-JIS として読めない文字があるため、そこから後のワードを読み込めませんでした。";
+    const std::u16string stop4 =
+        u"4 行目に Shift-JIS として読めない文字があるため、そこから後のワードを読み込めませんでした。";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string line; // every line shown
+        std::u16string message;
+    };
+    const Case cases[] = {
+        // Its first line happens to be Shift-JIS (迥ｬ), its second is not.
+        {"UTF-8", "\xE7\x8A\xAC\n\xE3\x81\x84\xE3\x81\xAC\n", u"", stop2 + u"\n" + CMirrinDoc::kNoWordText},
+        {"UTF-8 after Shift-JIS", S(u"猫\r\nねこ\r\n") + "\xE7\x8A\xAC\n\xE3\x81\x84\xE3\x81\xAC\n", u"猫",
+         stop4},
+        {"empty", "", u"", CMirrinDoc::kNoWordText},
+        {"empty groups only", "\r\n\r\n", u"", CMirrinDoc::kNoWordText},
+        {"a display text alone", S(u"猫\r\n"), u"", CMirrinDoc::kNoWordText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::WriteFile(dir_ / "l.txt", c.bytes);
+        MessageCatcher messages;
+        ASSERT_TRUE(frame_->OpenDocumentFile(FromUtf8(dir_ / "l.txt")));
+        EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{c.message});
+        EXPECT_EQ(Lines(), std::vector<std::u16string>(10, c.line));
+        EXPECT_TRUE(frame_->GetAction(CMainFrame::kShuffle)->isEnabled());
+    }
+    // A list that ends with a display text and no reading drops it without a word said.
+    MessageCatcher messages;
+    ASSERT_TRUE(frame_->OpenDocumentFile(Write("l.txt", u"犬\r\nいぬ\r\n猫\r\n")));
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(MirrinFrame, PrintsTheLinesToAPdfFile) {
@@ -274,6 +359,28 @@ TEST(MirrinProgram, ShowsLinesOfTheDefaultWordList) {
     // A selection made with the keyboard: the caret to the second line, then two lines selected.
     ASSERT_EQ(xdotool.Run({"key", "ctrl+Home", "Down", "shift+Down", "shift+End"}).exitCode, 0);
     EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/mirrin-selection.png", window));
+}
+
+// A list saved as UTF-8 by a text editor, given on the command line: the message box names the
+// line where the reading ended before the window shows its (empty) lines.
+TEST(MirrinProgram, SaysWhereAUtf8ListStopped) {
+    XvfbServer display;
+    if (!display.Running()) {
+        GTEST_SKIP() << "no X display: " << display.Failure();
+    }
+    Xdotool xdotool(display);
+    ASSERT_TRUE(xdotool.Available()) << xdotool.Failure();
+    TempDir dir;
+    TempDir::WriteFile(dir / "utf8.txt", "\xE7\x8A\xAC\n\xE3\x81\x84\xE3\x81\xAC\n");
+    const std::string log = dir / "mirrin.log";
+    const auto mirrin = display.Start({MIRRIN_PROGRAM, "utf8.txt"}, dir.Path().string(), log);
+    ASSERT_TRUE(mirrin->Started()) << mirrin->Failure();
+    const std::string box = xdotool.WaitForWindow("^Mirrin$");
+    ASSERT_FALSE(box.empty()) << TempDir::ReadFile(log);
+    EXPECT_TRUE(display.Screenshot(QUELLAN_BINARY_DIR "/screenshots/mirrin-utf8.png", box));
+    ASSERT_EQ(xdotool.Run({"windowfocus", "--sync", box}).exitCode, 0);
+    ASSERT_EQ(xdotool.Run({"key", "Return"}).exitCode, 0);
+    EXPECT_FALSE(xdotool.WaitForWindow("^utf8\\.txt - Mirrin$").empty()) << TempDir::ReadFile(log);
 }
 
 } // namespace
