@@ -220,7 +220,7 @@ void WordProducerFile::Clear() {
     Changed();
 }
 
-std::unique_ptr<Word> WordProducerFile::Next() {
+const std::vector<std::vector<std::size_t>>& WordProducerFile::Drawable() {
     if (drawable_.size() != parts_.size()) {
         drawable_.assign(parts_.size(), {});
         for (std::size_t p = 0; p < parts_.size(); ++p) {
@@ -231,14 +231,25 @@ std::unique_ptr<Word> WordProducerFile::Next() {
             }
         }
     }
+    return drawable_;
+}
+
+bool WordProducerFile::CanDraw() {
+    const std::vector<std::vector<std::size_t>>& drawable = Drawable();
+    return std::any_of(drawable.begin(), drawable.end(),
+                       [](const std::vector<std::size_t>& candidates) { return !candidates.empty(); });
+}
+
+std::unique_ptr<Word> WordProducerFile::Next() {
+    const std::vector<std::vector<std::size_t>>& drawable = Drawable();
     std::u16string kanji;
     std::u16string hira;
     for (std::size_t p = 0; p < parts_.size(); ++p) {
-        const std::vector<std::size_t>& candidates = drawable_[p];
+        const std::vector<std::size_t>& candidates = drawable[p];
         if (candidates.empty()) {
             continue;
         }
-        const Word& word = *parts_[p][candidates[std::size_t(platform::NextRandom()) % candidates.size()]];
+        const Word& word = *parts_[p][candidates[platform::NextRandomIndex(candidates.size())]];
         kanji += word.GetKanji();
         hira += word.GetHira();
     }

@@ -69,9 +69,13 @@ public:
     // Deletes every word and removes every part.
     void Clear() override;
     // A new word: for every part that holds a word that may be drawn, in part order, one of them
-    // at index NextRandom() % count, its display text and reading appended. No words: an empty
-    // word.
+    // at index platform::NextRandomIndex(count) (NextRandom() % count for parts of up to 32,768
+    // such words; every word of a larger part with the same chance), its display text and
+    // reading appended. No words: an empty word.
     std::unique_ptr<Word> Next() override;
+    // Whether Next gives a word at all: some part holds a word that may be drawn (without one,
+    // Next gives only empty words).
+    bool CanDraw();
     // The file's id as last loaded; 0 before any load.
     int GetCRC() const override { return crc_; }
 
@@ -122,6 +126,8 @@ private:
     void DrawFilterChanged() override { drawable_.clear(); }
     // Forgets which words may be drawn; Next works it out again.
     void Changed() { drawable_.clear(); }
+    // Per part, the indexes of the words that may be drawn, worked out when needed.
+    const std::vector<std::vector<std::size_t>>& Drawable();
 
     std::vector<Part> parts_;
     int crc_ = 0;

@@ -13,6 +13,7 @@
 #include "game/message/MessageHolder.h"
 #include "platform/KeyEvent.h"
 #include "platform/Thread.h"
+#include "platform/myexception.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -85,6 +86,13 @@ public:
     // The id of the user's own player typing along with a replay; it sorts first.
     static constexpr int kReplayLocalId = -1;
 
+    // A word list refused before any round opens (CreateWordProducer): the settings sheet shows
+    // the text and stays open, so that another list can be chosen.
+    class word_list_refused : public myexception {
+    public:
+        explicit word_list_refused(std::u16string message) : myexception(std::move(message)) {}
+    };
+
     // The texts that end a start-up.
     static constexpr char16_t kExitText[] = u"アプリケーションを終了します。";
     static constexpr char16_t kCannotEnumServers[] = u"Can not enum DirectPlay Server.";
@@ -129,6 +137,13 @@ public:
     // ---- Set-up operations (main window's thread, during the set-up chain) ----
 
     // Replaces the word producer by one made for the setting Word, loaded (its failures pass on).
+    // Outside a replay, a word list file is checked as it loads: one that gives no word to type
+    // (empty, every reading one that no input method can type, or its reading stopped before the
+    // first such word) throws word_list_refused with WordProducerNetwork::kNoWords, followed on
+    // a line of its own by where and why its reading stopped when it stopped early (the producer
+    // is none then); one whose reading stopped early (bytes that are not Shift-JIS, a display
+    // text without its reading) but gives words is kept, after a message box saying where it
+    // stopped (ReadStop::Describe). A replay takes any list: its words come from the replay.
     void CreateWordProducer();
     // Gives the local player and the mirror the configured handicap and input method, and in
     // local play every computer player the computer's method.

@@ -5,6 +5,7 @@
 #include "common/foundation/SystemPath.h"
 #include "common/version/GameFixedValues.h"
 #include "common/version/PellumConst.h"
+#include "common/wordstore/WordProducerFile.h"
 #include "game/core/GameShell.h"
 #include "game/core/GameStateCount.h"
 #include "game/core/GameStateGame.h"
@@ -30,6 +31,21 @@ void PellumApplication::CreateWordProducer() {
     producer->Clear();
     producer->SetPath(config.GetWord());
     producer->Load();
+    if (auto* file = dynamic_cast<WordProducerFile*>(producer.get()); file != nullptr && !replayMode_) {
+        const WordProducerFile::ReadStop& stop = file->GetReadStop();
+        if (!file->CanDraw()) {
+            // The load logged where an early stop was.
+            LOG_LINE(kLogFailure, u"Application: " + config.GetWord() + u" " + WordProducerNetwork::kNoWords);
+            std::u16string text = WordProducerNetwork::kNoWords;
+            if (stop.reason != WordProducerFile::ReadStop::kComplete) {
+                text += u"\n" + stop.Describe();
+            }
+            throw word_list_refused(text);
+        }
+        if (stop.reason != WordProducerFile::ReadStop::kComplete) {
+            shell_.ShowMessage(stop.Describe());
+        }
+    }
     const int crc = producer->GetCRC();
     wordListCrc_ = crc;
     LOG_LINE(kLogStep, u"Application: ワード作成 crc[" + IntToString(crc) + u"]");

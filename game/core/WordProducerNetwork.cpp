@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char16_t kNoWords[] = u"ワードが作成できません";
-
 // The body as wide text, or nothing when it does not convert.
 bool BodyText(const std::string& body, std::u16string& text) {
     try {

@@ -4,6 +4,7 @@
 
 #include "common/foundation/HTTP.h"
 #include "common/framework/DirectPlay.h"
+#include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/shell/CCPUPage.h"
 #include "game/shell/CNetworkPage.h"
@@ -99,15 +100,25 @@ bool CConfigSheet::Run(SetupApplication& application) {
         replay_->saveReplay = 0;
         start = kReplayPage;
     }
-    if (DoModal(start) != 1) {
-        if (application.IsLobbyMode()) {
-            application.SetNextStep(SetupStep::kNone);
-            return false;
+    for (;;) {
+        if (DoModal(start) != 1) {
+            if (application.IsLobbyMode()) {
+                application.SetNextStep(SetupStep::kNone);
+                return false;
+            }
+            application.SetNextStep(SetupStep::kGameDialog);
+            return true;
         }
-        application.SetNextStep(SetupStep::kGameDialog);
-        return true;
+        WriteBack(application);
+        try {
+            application.CreateWordProducer();
+            break;
+        } catch (const PellumApplication::word_list_refused& refused) {
+            // The sheet opens again as it was left, on the page of the word list.
+            ShowShellMessage(this, refused.what());
+            start = kRulePage;
+        }
     }
-    WriteBack(application);
     Prepare(application);
     return true;
 }
@@ -221,7 +232,6 @@ void CConfigSheet::TakeLocalPlayerChoices() {
 
 void CConfigSheet::Prepare(SetupApplication& application) {
     PellumConfig& config = *PellumConfig::GetInstance();
-    application.CreateWordProducer();
     if (replayFlag) {
         if (config.replayLocal) {
             application.AddReplayLocalPlayer();

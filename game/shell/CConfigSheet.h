@@ -27,8 +27,10 @@ class SetupApplication;
 // Run copies the settings (PellumConfig) and the set-up flags into the pages, shows the sheet
 // modally and, on OK, writes the pages back into the settings (in memory; the settings file is
 // written at the program's end), loads the word list and prepares the play mode: a replay starts,
-// single play starts, a host goes on to the player list, a joiner to the session search. Cancel
-// goes back to the game-mode dialog, or ends the program in lobby mode.
+// single play starts, a host goes on to the player list, a joiner to the session search. A word
+// list that the game refuses (PellumApplication::word_list_refused: it gives no word to type) is
+// said in a message box and the sheet opens again on the rule page, its pages as they were left.
+// Cancel goes back to the game-mode dialog, or ends the program in lobby mode.
 //
 // The pages keep their members between runs; each run shows them afresh (a page is set up when it
 // first appears in that run). The handicap starts at 0 in every run. Three changes take effect
@@ -61,7 +63,8 @@ public:
     CConfigSheet();
     ~CConfigSheet() override;
 
-    // The set-up step. Exceptions of the word list loading and the play-mode preparation leave it.
+    // The set-up step. Exceptions of the word list loading (but a refused list) and the play-mode
+    // preparation leave it.
     bool Run(SetupApplication& application);
     // The same step in the game application's chain (through PellumSetupApplication).
     bool Run(PellumApplication& application) override;
@@ -94,6 +97,7 @@ public slots:
 private:
     void CopyIn(SetupApplication& application);
     void WriteBack(SetupApplication& application);
+    // After the word list loaded: the play mode prepared and the next step chosen.
     void Prepare(SetupApplication& application);
     // Sets the configured input method to the rule page's choice and the handicap to its value.
     void TakeLocalPlayerChoices();

@@ -33,7 +33,8 @@ public:
     virtual void SetReplayMode(bool on) = 0;
     virtual void SetLocalPlay(bool on) = 0;
 
-    // Replaces the word producer from the setting Word and loads it.
+    // Replaces the word producer from the setting Word and loads it; a list that gives no word to
+    // type throws PellumApplication::word_list_refused.
     virtual void CreateWordProducer() = 0;
     // Adds the user's own player to the replay that is about to play (setting ReplayLocal).
     virtual void AddReplayLocalPlayer() = 0;

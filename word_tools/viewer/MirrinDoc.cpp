@@ -88,7 +88,7 @@ std::u16string CMirrinDoc::ComposeLine() const {
         if (group.entries.empty()) {
             continue;
         }
-        const std::size_t index = static_cast<std::size_t>(platform::NextRandom()) % group.entries.size();
+        const std::size_t index = platform::NextRandomIndex(group.entries.size());
         line += group.entries[index].first;
     }
     if (line.size() > kLineLength) {

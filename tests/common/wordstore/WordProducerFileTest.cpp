@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -492,6 +493,43 @@ TEST(WordDrawing, TheDrawFilterLeavesWordsOutAndAStoreWithoutWordsGivesAnEmptyWo
     EXPECT_EQ(*empty.Next(), Word());
     empty.AddPart(0);
     EXPECT_EQ(*empty.Next(), Word());
+}
+
+TEST(WordDrawing, AWordBeyondTheFirst32768OfAPartIsDrawnAndAStoreSaysWhetherItCanDraw) {
+    // One part of 40,000 words "<n>" read "a", and a second part of one word.
+    std::string bytes;
+    for (int n = 0; n < 40000; ++n) {
+        bytes += std::to_string(n) + "\r\na\r\n";
+    }
+    bytes += "\r\nx\r\nx\r\n";
+    StoreFile file(bytes);
+    file.store.Load();
+    ASSERT_EQ(file.store.GetPart(0).size(), 40000u);
+    EXPECT_TRUE(file.store.CanDraw());
+    platform::SeedRandom(1);
+    int beyond = 0;
+    int highest = -1;
+    for (int i = 0; i < 2000; ++i) {
+        const std::u16string kanji = file.store.Next()->GetKanji();
+        ASSERT_EQ(kanji.back(), u'x');
+        const int n = std::stoi(ToUtf8(kanji.substr(0, kanji.size() - 1)));
+        beyond += n >= 32768 ? 1 : 0;
+        highest = std::max(highest, n);
+    }
+    // About 18 % of the draws (7,232 of 40,000 words) fall beyond the generator's own range.
+    EXPECT_GT(beyond, 250);
+    EXPECT_GT(highest, 39900);
+
+    // A store whose every word the filter refuses, an empty store and one read from an empty file
+    // give no word.
+    file.store.SetDrawFilter([](const Word&) { return false; });
+    EXPECT_FALSE(file.store.CanDraw());
+    file.store.SetDrawFilter({});
+    EXPECT_TRUE(file.store.CanDraw());
+    StoreFile empty("");
+    empty.store.Load();
+    EXPECT_FALSE(empty.store.CanDraw());
+    EXPECT_FALSE(WordProducerFile().CanDraw());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/core/WordFeed.h"
 #include "platform/Utf8.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
 #include "EngineTestSupport.h"
@@ -173,6 +174,65 @@ TEST(WordFeed, AFileListIsDrawnInPlace) {
     WordFeed feed(std::move(producer), false);
     EXPECT_FALSE(feed.IsAhead());
     EXPECT_EQ(feed.TryTake()->GetKanji(), u"1");
+}
+
+TEST_F(EngineWords, AListThatGivesNoWordToTypeIsRefusedAndAnEarlyStopIsShown) {
+    // What a text editor saves as UTF-8: read as Shift-JIS, it stops in its first line.
+    const std::string utf8 = ToUtf8(u"林檎\nりんご\n蜜柑\nみかん\n");
+    const auto sjis = [](const std::u16string& text) { return ToNarrow(text, true); };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool replay;
+        std::u16string refusal; // empty: the list is kept
+        std::vector<std::u16string> messages;
+    };
+    const Case cases[] = {
+        {"an empty file", "", false, u"ワードが作成できません", {}},
+        {"readings that no input method can type",
+         sjis(u"漢字\r\n漢字\r\n\r\n日本\r\n日本\r\n"),
+         false,
+         u"ワードが作成できません",
+         {}},
+        {"a list saved as UTF-8",
+         utf8,
+         false,
+         u"ワードが作成できません\n1 行目に Shift-JIS "
+         u"として読めない文字があるため、そこから後のワードを読み込めませんでした。",
+         {}},
+        {"a word, then lines saved as UTF-8",
+         sjis(u"愛\r\nあい\r\n") + utf8,
+         false,
+         u"",
+         {u"3 行目に Shift-JIS として読めない文字があるため、そこから後のワードを読み込めませんでした。"}},
+        {"a word, then a display text without its reading",
+         sjis(u"愛\r\nあい\r\n雲\r\n\r\n"),
+         false,
+         u"",
+         {u"3 行目のワードに読みがないため、そこから後のワードを読み込めませんでした。"}},
+        {"an empty file in a replay", "", true, u"", {}},
+        {"a list saved as UTF-8 in a replay", utf8, true, u"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::WriteFile("list.txt", c.bytes);
+        config->SetWord(u"list.txt");
+        app_->SetReplayMode(c.replay);
+        shell_.messages.clear();
+        std::u16string refusal;
+        try {
+            app_->CreateWordProducer();
+        } catch (const PellumApplication::word_list_refused& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(ToUtf8(refusal), ToUtf8(c.refusal));
+        EXPECT_EQ(shell_.messages, c.messages);
+        if (!c.refusal.empty()) {
+            // The same application takes another list afterwards.
+            config->SetWord(u"words.txt");
+            EXPECT_NO_THROW(app_->CreateWordProducer());
+        }
+    }
 }
 
 // The HTTP answer of a word list of one word.

@@ -547,6 +547,44 @@ TEST_F(ConfigSheet, TheRecordPageUploadsTheTypedScoreFileThroughItsOwnDialog) {
     EXPECT_EQ(config_->GetScoreName(), u"score.qk");
 }
 
+TEST_F(ConfigSheet, ARefusedWordListIsSaidAndTheSheetOpensAgainAsItWasLeft) {
+    // Refused once: the second OK goes on, with what was typed before the first.
+    for (const bool lobby : {false, true}) {
+        SCOPED_TRACE(lobby ? "in the lobby" : "alone");
+        TearDown();
+        SetUp();
+        app_ = std::make_unique<RecordingSetup>();
+        app_->lobby = lobby;
+        app_->refuseWordList = 1;
+        MessageBoxes boxes;
+        int showings = 0;
+        int pageShownAgain = -1;
+        QString nameShownAgain;
+        const bool result = RunSheet([&](CConfigSheet& sheet) {
+            ++showings;
+            Type(Control<QLineEdit>(sheet.GetRulePage(), "1001"), QStringLiteral("Hanako"));
+            ChoosePage(sheet, CConfigSheet::kSoundPage);
+            Click(sheet, "1");
+            WhenShown<CConfigSheet>([&](CConfigSheet& again) {
+                ++showings;
+                pageShownAgain = CurrentPage(again);
+                nameShownAgain = Control<QLineEdit>(again.GetRulePage(), "1001").text();
+                Click(again, "1");
+            });
+        });
+        EXPECT_TRUE(result);
+        EXPECT_EQ(showings, 2);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"ワードが作成できません"});
+        EXPECT_EQ(pageShownAgain, CConfigSheet::kRulePage);
+        EXPECT_EQ(nameShownAgain, QStringLiteral("Hanako"));
+        EXPECT_EQ(app_->calls,
+                  (std::vector<std::string>{"CreateWordProducer", "CreateWordProducer", "HostSession",
+                                            "StartSinglePlay", "ApplyPlayerSettings", "ShowKeyArray"}));
+        EXPECT_EQ(app_->next, SetupStep::kNone);
+        EXPECT_EQ(config_->GetPlayerName(), u"Hanako");
+    }
+}
+
 TEST_F(ConfigSheet, AWordListThatCannotBeLoadedLeavesTheStepAfterTheValuesWereTaken) {
     app_->failWordList = true;
     bool thrown = false;

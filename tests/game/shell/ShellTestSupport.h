@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/framework/DirectPlay.h"
+#include "game/core/PellumApplication.h"
 #include "game/core/PellumConfig.h"
 #include "game/shell/CConfigSheet.h"
 #include "game/shell/CRulePage.h"
@@ -147,6 +148,10 @@ public:
         if (failWordList) {
             throw myexception(u"word\\missing.txt がありません。");
         }
+        if (refuseWordList > 0) {
+            --refuseWordList;
+            throw PellumApplication::word_list_refused(u"ワードが作成できません");
+        }
     }
     void AddReplayLocalPlayer() override { calls.push_back("AddReplayLocalPlayer"); }
     void ApplyPlayerSettings() override { calls.push_back("ApplyPlayerSettings"); }
@@ -185,6 +190,7 @@ public:
     std::vector<std::u16string> names; // guarded by rosterMutex
     bool lobby = false;
     bool failWordList = false;
+    int refuseWordList = 0; // the next loads that refuse the list as giving no word
     SetupStep next = kUnset;
     std::vector<std::string> calls;
 };

@@ -5,6 +5,7 @@
 
 #include "common/foundation/ApplicationProfile.h"
 #include "common/foundation/KanjiConvert.h"
+#include "common/foundation/StringHelper.h"
 #include "common/wordstore/WordProducerFile.h"
 #include "platform/Random.h"
 #include "platform/Utf8.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -165,6 +167,28 @@ TEST_F(MirrinFrame, LinesJoinOneRandomDisplayTextOfEveryGroup) {
     platform::SeedRandom(1);
     QTest::keyClick(frame_->GetView(), Qt::Key_Space);
     EXPECT_EQ(Lines(), lines);
+}
+
+// A group larger than one draw of the classic generator (32,768) is drawn from whole: the words
+// past the first 32,768 come up too.
+TEST_F(MirrinFrame, EveryWordOfALargeGroupCanComeUp) {
+    constexpr int kWords = 40000;
+    std::u16string text;
+    for (int i = 0; i < kWords; ++i) {
+        text += u"w" + IntToString(i) + u"\r\nよみ\r\n";
+    }
+    ASSERT_TRUE(frame_->OpenDocumentFile(Write("large.txt", text)));
+    platform::SeedRandom(1);
+    int highest = -1;
+    for (int shuffle = 0; shuffle < 5; ++shuffle) {
+        Run(CMainFrame::kShuffle);
+        for (const std::u16string& line : Lines()) {
+            ASSERT_EQ(line.substr(0, 1), u"w");
+            highest = std::max(highest, StringToInt(line.substr(1)));
+        }
+    }
+    EXPECT_GE(highest, 32768);
+    EXPECT_LT(highest, kWords);
 }
 
 TEST_F(MirrinFrame, ALineStopsAt255Characters) {
