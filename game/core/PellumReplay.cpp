@@ -236,27 +236,27 @@ void PellumApplication::ReplayThread() {
                     if (frame + 1 >= action.frame) {
                         break;
                     }
+                    // Ends a playback that cannot go on, naming why the game's frame stays where
+                    // it is and the record held for a later one.
+                    const auto cannotGoOn = [&](const std::u16string& why) {
+                        LOG_LINE(kLogFailure, u"PellumApplication ReplayThread: 再生を続けられません。" +
+                                                  why + u"次の記録はID[" + IntToString(senderId) +
+                                                  u"]のフレーム[" + IntToString(action.frame) +
+                                                  u"]です。再生を終了します");
+                        RequestQuit();
+                    };
                     if (execWaitMark_.load() == seen + 1) {
                         // Exec waits for a message after every arrival so far, and only the
                         // records can bring it; this one waits for a frame Exec never reaches.
-                        LOG_LINE(kLogFailure,
-                                 u"PellumApplication ReplayThread: 再生を続けられません。ゲームはフレーム[" +
-                                     IntToString(frame) + u"]でメッセージを待っていますが、次の記録はID[" +
-                                     IntToString(senderId) + u"]のフレーム[" + IntToString(action.frame) +
-                                     u"]です。再生を終了します");
-                        RequestQuit();
+                        cannotGoOn(u"ゲームはフレーム[" + IntToString(frame) +
+                                   u"]でメッセージを待っていますが、");
                         return;
                     }
                     if (!ShowRemainingPlayer()) {
                         // Without a player to show the game runs no frame, and no record held
                         // behind this one can bring one.
-                        LOG_LINE(kLogFailure,
-                                 u"PellumApplication ReplayThread: 再生を続けられません。表示するプレイヤーが"
-                                 u"いないため、ゲームはフレーム[" +
-                                     IntToString(frame) + u"]から進みませんが、次の記録はID[" +
-                                     IntToString(senderId) + u"]のフレーム[" + IntToString(action.frame) +
-                                     u"]です。再生を終了します");
-                        RequestQuit();
+                        cannotGoOn(u"表示するプレイヤーがいないため、ゲームはフレーム[" + IntToString(frame) +
+                                   u"]から進みませんが、");
                         return;
                     }
                     WaitForArrival(seen);
