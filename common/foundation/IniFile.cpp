@@ -4,43 +4,29 @@
 #include "common/foundation/SettingsText.h"
 #include "common/foundation/StringHelper.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
 
-// The next line of `text` from `at`, which moves past its end: CR LF, LF or a lone CR ends a line, and
-// so does the end of the text, so a last line without a line end counts. False at the end.
-bool NextLine(const std::u16string& text, std::size_t& at, std::u16string& line) {
+// The next line of `text` from `at`, which moves past its end; the end of the text ends a line too,
+// so a last line without a line end counts. False at the end. In a file saved by hand CR LF, LF
+// or a lone CR ends a line. In a file the programs wrote (`written`) a line ends as such files have
+// always been read: a CR ends it and the one unit after the CR (the LF the writer puts there) goes
+// with it, while an LF alone is text, so a value that holds a line break (a name pasted into a
+// one-line field) reads back whole.
+bool NextLine(const std::u16string& text, bool written, std::size_t& at, std::u16string& line) {
     if (at >= text.size()) {
         return false;
     }
-    const std::size_t end = text.find_first_of(u"\r\n", at);
+    const std::size_t end = written ? text.find(u'\r', at) : text.find_first_of(u"\r\n", at);
     if (end == std::u16string::npos) {
         line.assign(text, at);
         at = text.size();
         return true;
     }
     line.assign(text, at, end - at);
-    at = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-    return true;
-}
-
-// The next line as the programs' own UTF-16 files have always been read: a CR ends it and the one
-// unit after the CR (the LF the writer puts there) goes with it, while an LF alone is text, so a
-// value that holds a line break (a name pasted into a one-line field) reads back whole.
-bool NextWrittenLine(const std::u16string& text, std::size_t& at, std::u16string& line) {
-    if (at >= text.size()) {
-        return false;
-    }
-    const std::size_t end = text.find(u'\r', at);
-    if (end == std::u16string::npos) {
-        line.assign(text, at);
-        at = text.size();
-        return true;
-    }
-    line.assign(text, at, end - at);
-    at = std::min(end + 2, text.size());
+    const bool pair = text[end] == u'\r' && end + 1 < text.size() && (written || text[end + 1] == u'\n');
+    at = end + (pair ? 2 : 1);
     return true;
 }
 
@@ -79,9 +65,8 @@ void IniFile::Read(std::istream& in) {
     // has. A UTF-16LE file without any CR LF was saved by hand, and its LF or lone CR ends lines.
     const bool written =
         form.form == SettingsText::Form::kUtf16Le && text.find(u"\r\n") != std::u16string::npos;
-    const auto next = written ? NextWrittenLine : NextLine;
     std::size_t at = 0;
-    while (next(text, at, line)) {
+    while (NextLine(text, written, at, line)) {
         if (line.empty()) {
             continue;
         }

@@ -12,6 +12,9 @@
 // exec thread draws).
 class WordProducer {
 public:
+    // The failure of a list that gives no word to type, in the game and in the word list viewer.
+    static constexpr char16_t kNoWords[] = u"ワードが作成できません";
+
     // Decides whether Next may hand out a word (the game leaves out readings that no input method
     // can type). Called only from Next and the loading operations, on their thread.
     using DrawFilter = std::function<bool(const Word&)>;

@@ -23,23 +23,6 @@ namespace {
 
 constexpr char kEndOfFile = 0x1A;
 
-// The file's bytes; throws file_error "<path> がありません。" when it cannot be read.
-std::string ReadFileBytes(const std::u16string& path) {
-    std::ifstream in(ToSystemPath(path), std::ios::binary);
-    if (!in) {
-        throw file_error(path + u" がありません。");
-    }
-    try {
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.bad()) {
-            return bytes;
-        }
-    } catch (const std::exception&) {
-        // A read error (a folder, a failing disk) ends up here in the standard library.
-    }
-    throw file_error(path + u" がありません。");
-}
-
 // The Shift-JIS bytes of `text`, or the first character the file cannot hold (a character
 // outside the BMP, which Shift-JIS never holds, as its whole code point).
 bool EncodeLine(const std::u16string& text, const ShiftJISTable* table, std::string& out, char32_t& bad) {
@@ -100,6 +83,22 @@ std::u16string WordProducerFile::ReadStop::Describe() const {
 }
 
 // ---- Format ----
+
+std::string WordProducerFile::ReadBytes(const std::u16string& path) {
+    std::ifstream in(ToSystemPath(path), std::ios::binary);
+    if (!in) {
+        throw file_error(path + u" がありません。");
+    }
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad()) {
+            return bytes;
+        }
+    } catch (const std::exception&) {
+        // A read error (a folder, a failing disk) ends up here in the standard library.
+    }
+    throw file_error(path + u" がありません。");
+}
 
 std::string WordProducerFile::TextModeBytes(std::string_view bytes) {
     const std::size_t end = std::min(bytes.find(kEndOfFile), bytes.size());
@@ -198,7 +197,7 @@ std::string WordProducerFile::Format(const std::vector<Part>& parts) {
 // ---- Producer ----
 
 void WordProducerFile::Load() {
-    const std::string bytes = ReadFileBytes(path_);
+    const std::string bytes = ReadBytes(path_);
     std::vector<Part> read;
     const ReadStop stop = Parse(bytes, read);
     std::istringstream text(TextModeBytes(bytes));

@@ -117,6 +117,9 @@ public:
     // like the end of the file: the text before them on their line is a last line without its
     // line end (no line at all when that text is empty).
     static ReadStop Parse(std::string_view bytes, std::vector<Part>& parts);
+    // The bytes of the file at `path`; throws file_error with the path followed by " がありません。"
+    // when it cannot be read (missing, a folder, a failing disk).
+    static std::string ReadBytes(const std::u16string& path);
     // The bytes a text-mode read gives: CR LF pairs as LF, up to the first byte 0x1A.
     static std::string TextModeBytes(std::string_view bytes);
     // The bytes of the file that Save writes for `parts`; throws unsavable_text as Save does.

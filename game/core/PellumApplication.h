@@ -139,7 +139,7 @@ public:
     // Replaces the word producer by one made for the setting Word, loaded (its failures pass on).
     // Outside a replay, a word list file is checked as it loads: one that gives no word to type
     // (empty, every reading one that no input method can type, or its reading stopped before the
-    // first such word) throws word_list_refused with WordProducerNetwork::kNoWords, followed on
+    // first such word) throws word_list_refused with WordProducer::kNoWords, followed on
     // a line of its own by where and why its reading stopped when it stopped early (the producer
     // is none then); one whose reading stopped early (bytes that are not Shift-JIS, a display
     // text without its reading) but gives words is kept, after a message box saying where it

@@ -35,8 +35,8 @@ void PellumApplication::CreateWordProducer() {
         const WordProducerFile::ReadStop& stop = file->GetReadStop();
         if (!file->CanDraw()) {
             // The load logged where an early stop was.
-            LOG_LINE(kLogFailure, u"Application: " + config.GetWord() + u" " + WordProducerNetwork::kNoWords);
-            std::u16string text = WordProducerNetwork::kNoWords;
+            LOG_LINE(kLogFailure, u"Application: " + config.GetWord() + u" " + WordProducer::kNoWords);
+            std::u16string text = WordProducer::kNoWords;
             if (stop.reason != WordProducerFile::ReadStop::kComplete) {
                 text += u"\n" + stop.Describe();
             }

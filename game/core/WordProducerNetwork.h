@@ -19,8 +19,6 @@ class WordProducerNetwork : public WordProducer {
 public:
     // The id that every fetched list reports: never a word-list CRC.
     static constexpr int kCRC = -2;
-    // The failure of a list that gives no word.
-    static constexpr char16_t kNoWords[] = u"ワードが作成できません";
 
     explicit WordProducerNetwork(HTTP* http) : http_(http) {}
 

@@ -1,36 +1,15 @@
 // The word list viewer's document: the groups of a word list and the sample lines drawn from them.
 #include "word_tools/viewer/MirrinDoc.h"
 
-#include "common/foundation/SystemPath.h"
+#include "common/foundation/file_error.h"
 #include "common/wordstore/WordProducerFile.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "platform/myexception.h"
 #include "word_tools/shell/MessageBox.h"
 #include "word_tools/viewer/MirrinView.h"
 #include "word_tools/viewer/MirrinWordList.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-// The bytes of the file at `path`; false when it cannot be read (missing, a folder, a failing disk).
-bool ReadListBytes(const std::u16string& path, std::string& bytes) {
-    std::ifstream in(ToSystemPath(path), std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return false;
-    }
-    return !in.bad();
-}
-
-} // namespace
 
 CMirrinDoc::CMirrinDoc() : groups_(1) {
     platform::SeedRandom(platform::NowMs());
@@ -49,9 +28,11 @@ bool CMirrinDoc::OnNewDocument() {
 bool CMirrinDoc::OnOpenDocument(const std::u16string& path) {
     groups_.assign(1, Group{});
     std::string bytes;
-    if (!ReadListBytes(path, bytes)) {
+    try {
+        bytes = WordProducerFile::ReadBytes(path);
+    } catch (const file_error& error) {
         // The text the game and the word list maker give for a list they cannot read.
-        ShowMessageBox(path + u" がありません。");
+        ShowMessageBox(error.what());
         return false;
     }
     int undecodableLine = 0;
@@ -70,7 +51,7 @@ bool CMirrinDoc::OnOpenDocument(const std::u16string& path) {
         if (!notice.empty()) {
             notice += u'\n';
         }
-        notice += kNoWordText;
+        notice += WordProducer::kNoWords;
     }
     if (!notice.empty()) {
         ShowMessageBox(notice);

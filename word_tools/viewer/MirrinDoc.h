@@ -25,8 +25,6 @@ public:
     static constexpr std::size_t kLineLength = 255;
     // The view is emptied before an append when it holds more lines than this.
     static constexpr int kMaximumViewLines = 1000;
-    // Said after opening a list that holds no word, as the game says when it can make none.
-    static constexpr char16_t kNoWordText[] = u"ワードが作成できません";
 
     CMirrinDoc();
 
@@ -46,7 +44,7 @@ public:
     // view is filled. A file that cannot be read fails with the message "<path> がありません。",
     // the view keeping its text. A list whose reading ended at a line that is not Shift-JIS, or
     // that holds no word at all, opens (its lines are what the game would compose from it) and
-    // says so in a message box: the line where the reading ended, then kNoWordText.
+    // says so in a message box: the line where the reading ended, then WordProducer::kNoWords.
     bool OnOpenDocument(const std::u16string& path) override;
 
     // The groups of a word list file's bytes, read by the viewer's own rules (MirrinWordList::Read).

@@ -77,6 +77,27 @@ protected:
         app.Initialize();
     }
 
+    // Runs Exec on a thread of its own, as the program's exec thread calls it, one virtual frame
+    // a call, until the program quits or 100 calls went by, and waits for the window's close. A
+    // replay that never ends is stopped here, so that the test goes on; false then. `execCalls`
+    // gets the calls made.
+    static bool ExecUntilClosed(TestEngine& app, platform::VirtualClock& clock, RecordingWindow& window,
+                                int& execCalls) {
+        execCalls = 0;
+        std::thread exec([&] {
+            for (; execCalls < 100 && !app.IsQuitting(); ++execCalls) {
+                app.Exec(1);
+                clock.Advance(kFrameMs);
+            }
+        });
+        const bool closed = window.WaitForClose(30000);
+        if (!closed) {
+            app.RequestQuit(); // the test's own way out of the wait
+        }
+        exec.join();
+        return closed;
+    }
+
     platform::VirtualClock clock_;
     RecordingShell shell_;
     RecordingWindow window_;
@@ -475,21 +496,8 @@ TEST_F(EngineReplay, AReplayWhoseNextRecordTheGameCanNeverReachEndsWithTheReason
             StartReplayOf(app, std::filesystem::current_path() / "stalled.qp");
             // Everything before alice's action of frame 40 is delivered without Exec.
             ASSERT_TRUE(log.WaitFor("フレーム[40]"));
-            // Exec on a thread of its own, as the program's exec thread calls it.
             int execCalls = 0;
-            std::thread exec([&] {
-                while (!app.IsQuitting() && execCalls < 100) {
-                    app.Exec(1);
-                    clock.Advance(kFrameMs);
-                    ++execCalls;
-                }
-            });
-            const bool closed = window.WaitForClose(30000);
-            if (!closed) {
-                app.RequestQuit(); // the test's own way out of the wait
-            }
-            exec.join();
-            EXPECT_TRUE(closed) << "the replay never ended";
+            EXPECT_TRUE(ExecUntilClosed(app, clock, window, execCalls)) << "the replay never ended";
             EXPECT_EQ(execCalls, c.execCalls);
         }
         std::filesystem::current_path(dir_.Path());
@@ -787,18 +795,8 @@ TEST_F(EngineReplay, AReplayWithNoPlayerLeftToShowEndsWithTheReason) {
             StartReplayOf(app, std::filesystem::current_path() / "nobody.qp");
             // Exec from the moment the replay thread holds back the action of frame 3.
             ASSERT_TRUE(log.WaitFor("フレーム[3]"));
-            std::thread exec([&] {
-                for (int calls = 0; calls < 100 && !app.IsQuitting(); ++calls) {
-                    app.Exec(1);
-                    clock.Advance(kFrameMs);
-                }
-            });
-            const bool closed = window.WaitForClose(30000);
-            if (!closed) {
-                app.RequestQuit(); // the test's own way out of the wait
-            }
-            exec.join();
-            EXPECT_TRUE(closed) << "the replay never ended";
+            int execCalls = 0;
+            EXPECT_TRUE(ExecUntilClosed(app, clock, window, execCalls)) << "the replay never ended";
             NamedLockGuard guard(app.GetExecLock(), __FILE__);
             EXPECT_EQ(app.GetLocalPlayer(), nullptr);
         }

@@ -321,12 +321,12 @@ TEST_F(MirrinFrame, AListThatStopsEarlyOrHoldsNoWordSaysSo) {
     };
     const Case cases[] = {
         // Its first line happens to be Shift-JIS (迥ｬ), its second is not.
-        {"UTF-8", "\xE7\x8A\xAC\n\xE3\x81\x84\xE3\x81\xAC\n", u"", stop2 + u"\n" + CMirrinDoc::kNoWordText},
+        {"UTF-8", "\xE7\x8A\xAC\n\xE3\x81\x84\xE3\x81\xAC\n", u"", stop2 + u"\n" + WordProducer::kNoWords},
         {"UTF-8 after Shift-JIS", S(u"猫\r\nねこ\r\n") + "\xE7\x8A\xAC\n\xE3\x81\x84\xE3\x81\xAC\n", u"猫",
          stop4},
-        {"empty", "", u"", CMirrinDoc::kNoWordText},
-        {"empty groups only", "\r\n\r\n", u"", CMirrinDoc::kNoWordText},
-        {"a display text alone", S(u"猫\r\n"), u"", CMirrinDoc::kNoWordText},
+        {"empty", "", u"", WordProducer::kNoWords},
+        {"empty groups only", "\r\n\r\n", u"", WordProducer::kNoWords},
+        {"a display text alone", S(u"猫\r\n"), u"", WordProducer::kNoWords},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
